@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QApplication>
+
+// The application object: an error that no window handled reaches the
+// program's general error display here, with its own message.
+class DunoApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override;
+};

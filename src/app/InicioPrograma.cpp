@@ -1,0 +1,84 @@
+#include "InicioPrograma.h"
+
+#include "AtualizacaoEsquema.h"
+#include "FrmApresentacao.h"
+#include "ModMenuPrincipal.h"
+#include "UDmConexao.h"
+#include "UfrmDlgConfigDirBanco.h"
+#include "db/DbError.h"
+#include "interaction/Presenter.h"
+
+#include <QApplication>
+#include <QProgressBar>
+
+InicioPrograma::InicioPrograma(const QString &programDir) : m_diretorioPrograma(programDir) {}
+
+InicioPrograma::~InicioPrograma()
+{
+    m_menu.reset();
+    if (DmConexao == m_conexao.get())
+        DmConexao = nullptr;
+}
+
+void InicioPrograma::Progresso(int valor)
+{
+    if (m_splash) {
+        m_splash->ProgressBar1->setValue(valor);
+        m_splash->repaint();
+    }
+}
+
+bool InicioPrograma::Executar()
+{
+    QApplication::setApplicationName(QStringLiteral("DUNO"));
+    QApplication::setApplicationDisplayName(QStringLiteral("DUNO"));
+
+    m_splash = new TFrmSplach;
+    m_splash->show();
+    m_splash->repaint();
+    QApplication::processEvents();
+
+    m_conexao = std::make_unique<TDmConexao>(m_diretorioPrograma);
+    DmConexao = m_conexao.get();
+    m_conexao->DefinirBarraProgresso([this](int valor) { Progresso(valor); });
+    m_conexao->DefinirPedidoDiretorio([this](const QString &nomeArquivo) -> std::optional<QString> {
+        TfrmDlgConfigDirBanco dialogo(m_conexao->DiretorioPrograma());
+        dialogo.DefinirNomeArquivo(nomeArquivo);
+        if (dialogo.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialogo.DiretorioEscolhido();
+    });
+
+    try {
+        m_conexao->Conectar();
+        Progresso(88);
+        CriarMenuPrincipal();
+    } catch (const DbError &erro) {
+        if (m_splash)
+            m_splash->close();
+        presenter().errorBox(erro.message());
+        m_codigoSaida = 1;
+        return false;
+    }
+
+    if (m_conexao->ADOConnection.isOpen()) {
+        Progresso(92);
+        Progresso(96);
+    }
+    Progresso(100);
+    if (m_conexao->EncerramentoSolicitado()) {
+        if (m_splash)
+            m_splash->close();
+        return false;
+    }
+    return true;
+}
+
+void InicioPrograma::CriarMenuPrincipal()
+{
+    m_menu = std::make_unique<TfrmModMenuPrincipal>();
+    if (m_conexao->ADOConnection.isOpen())
+        AtualizarEsquema(*m_conexao);
+    if (!m_conexao->EncerramentoSolicitado())
+        m_menu->show();
+}

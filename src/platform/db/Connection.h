@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ShareLock.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// The program's connection to its SQLite database file, with the semantics
+// the system's statements rely on: case-insensitive text columns, UCASE,
+// foreign keys enforced, an existing file required, and share modes.
+class Connection
+{
+public:
+    enum class ShareMode { DenyNone, Exclusive };
+
+    explicit Connection(const QString &connectionName = QStringLiteral("duno"));
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    void setDatabasePath(const QString &path);
+    QString databasePath() const { return m_path; }
+
+    // Only possible while closed.
+    bool setShareMode(ShareMode mode);
+    ShareMode shareMode() const { return m_mode; }
+
+    // Throws DbError with the engine's message when the file is missing,
+    // is not a database, or is held exclusively by another copy.
+    void open();
+    void close();
+    bool isOpen() const;
+
+    bool inTransaction() const { return m_inTransaction; }
+    void beginTransaction();
+    void commit();
+    void rollback();
+
+    QSqlDatabase database() const;
+    QString connectionName() const { return m_name; }
+
+    // User tables only, in the engine's spelling.
+    QStringList tableNames() const;
+    QStringList columnNames(const QString &table) const;
+
+private:
+    void configure();
+
+    QString m_name;
+    QString m_path;
+    ShareMode m_mode = ShareMode::DenyNone;
+    std::unique_ptr<ShareLock> m_lock;
+    bool m_inTransaction = false;
+};
+
+// Rolls back in its destructor unless committed.
+class TransactionGuard
+{
+public:
+    explicit TransactionGuard(Connection &connection);
+    ~TransactionGuard();
+    TransactionGuard(const TransactionGuard &) = delete;
+    TransactionGuard &operator=(const TransactionGuard &) = delete;
+    void commit();
+
+private:
+    Connection &m_connection;
+    bool m_done = false;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "Presenter.h"
+
+// The program's message dialog: every message to the user goes through it.
+ModalResult MyMessageDlg(const QString &message, MsgDlgType type, MsgDlgButtons buttons,
+                         const QString &title = QString(), const QImage &picture = QImage());

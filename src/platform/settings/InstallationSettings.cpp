@@ -1,0 +1,66 @@
+#include "InstallationSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+
+namespace {
+QString &overridePath()
+{
+    static QString path;
+    return path;
+}
+}
+
+void InstallationSettings::useFile(const QString &path)
+{
+    overridePath() = path;
+}
+
+QString InstallationSettings::filePath()
+{
+    if (!overridePath().isEmpty())
+        return overridePath();
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("instalacao.ini"));
+}
+
+QString InstallationSettings::value(const char *key, const QString &defaultValue)
+{
+    QSettings file(filePath(), QSettings::IniFormat);
+    return file.value(QStringLiteral("Instalacao/") + QLatin1String(key), defaultValue).toString();
+}
+
+QString InstallationSettings::senhaDefinicoesExportacao()
+{
+    return value("SenhaDefinicoesExportacao", QString());
+}
+
+QString InstallationSettings::chaveJUX()
+{
+    return value("ChaveJUX", QString());
+}
+
+QString InstallationSettings::enderecoVersao()
+{
+    return value("EnderecoVersao", QStringLiteral("http://www.ziv.gov.br/duno/versis.xml"));
+}
+
+QString InstallationSettings::servidorRecepcao()
+{
+    return value("ServidorRecepcao", QStringLiteral("recepcao.ziv.gov.br"));
+}
+
+QString InstallationSettings::sitioZIV()
+{
+    return value("SitioZIV", QStringLiteral("http://www.ziv.gov.br"));
+}
+
+QString InstallationSettings::sitioFabricante()
+{
+    return value("SitioFabricante", QStringLiteral("http://www.dunoval.com.br"));
+}
+
+QString InstallationSettings::comandoCalculadora()
+{
+    return value("ComandoCalculadora", QStringLiteral("gnome-calculator"));
+}

@@ -1,0 +1,83 @@
+#include "Windows1252.h"
+
+#include <QHash>
+#include <array>
+
+namespace {
+
+// 0x80..0x9F differ from Latin-1; 0 marks the five undefined positions.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+const QHash<char16_t, char> &reverseHighControls()
+{
+    static const QHash<char16_t, char> map = [] {
+        QHash<char16_t, char> m;
+        for (std::size_t i = 0; i < kHighControls.size(); ++i)
+            if (kHighControls[i])
+                m.insert(kHighControls[i], static_cast<char>(0x80 + i));
+        return m;
+    }();
+    return map;
+}
+
+} // namespace
+
+namespace Windows1252 {
+
+QString decode(const QByteArray &bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80 && b <= 0x9F && kHighControls[b - 0x80])
+            out.append(QChar(kHighControls[b - 0x80]));
+        else
+            out.append(QChar(b));
+    }
+    return out;
+}
+
+QByteArray encode(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.append(static_cast<char>(u));
+        } else {
+            const auto it = reverseHighControls().constFind(u);
+            out.append(it != reverseHighControls().cend() ? *it : '?');
+        }
+    }
+    return out;
+}
+
+QStringList splitLines(const QString &text)
+{
+    QString normalised = text;
+    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = normalised.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QByteArray encodeLines(const QStringList &lines)
+{
+    QByteArray out;
+    for (const QString &line : lines) {
+        out.append(encode(line));
+        out.append("\r\n");
+    }
+    return out;
+}
+
+} // namespace Windows1252

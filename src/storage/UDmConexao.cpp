@@ -1,0 +1,211 @@
+#include "UDmConexao.h"
+
+#include "ConfiguracaoDuno.h"
+#include "UTOperadora.h"
+#include "db/DatabaseFile.h"
+#include "db/DbError.h"
+#include "interaction/MyMessageDlg.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+TDmConexao *DmConexao = nullptr;
+
+namespace {
+
+QString comSeparador(const QString &dir)
+{
+    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+}
+
+QString sqlTexto(const QString &value)
+{
+    QString quoted = value;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// The folder carries the read-only attribute: no write permission for anyone.
+bool pastaSomenteLeitura(const QString &dir)
+{
+    const QFileInfo info(dir);
+    if (!info.exists())
+        return false;
+    const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return (info.permissions() & writeBits) == 0;
+}
+
+} // namespace
+
+TDmConexao::TDmConexao(const QString &programDir)
+    : qryGeneric(ADOConnection),
+      m_diretorioExecutavel(programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir)
+{
+}
+
+TDmConexao::~TDmConexao()
+{
+    qryGeneric.close();
+    ADOConnection.close();
+}
+
+void TDmConexao::AbrirConsulta(const QString &sql)
+{
+    qryGeneric.close();
+    qryGeneric.sql().clear();
+    qryGeneric.clearParams();
+    qryGeneric.sql() << sql;
+    qryGeneric.open();
+}
+
+void TDmConexao::IniciarTransacao()
+{
+    if (!ADOConnection.inTransaction())
+        ADOConnection.beginTransaction();
+}
+
+void TDmConexao::ConfirmarTransacao()
+{
+    if (ADOConnection.inTransaction())
+        ADOConnection.commit();
+}
+
+void TDmConexao::CancelarTransacao()
+{
+    if (ADOConnection.inTransaction())
+        ADOConnection.rollback();
+}
+
+bool TDmConexao::ConectarModo(Connection &conexao, bool exclusivo, int tentativas)
+{
+    if (!conexao.setShareMode(exclusivo ? Connection::ShareMode::Exclusive : Connection::ShareMode::DenyNone))
+        return false;
+    for (int i = 0; i < std::max(tentativas, 1); ++i) {
+        try {
+            conexao.open();
+            return true;
+        } catch (const DbError &) {
+            // Another copy may let go of the file between tries.
+        }
+    }
+    return false;
+}
+
+void TDmConexao::DefinirBarraProgresso(std::function<void(int)> barra)
+{
+    m_barra = std::move(barra);
+}
+
+void TDmConexao::DefinirPedidoDiretorio(PedidoDiretorio pedido)
+{
+    m_pedido = std::move(pedido);
+}
+
+void TDmConexao::Progresso(int valor)
+{
+    if (m_barra)
+        m_barra(valor);
+}
+
+void TDmConexao::Conectar()
+{
+    if (ADOConnection.isOpen())
+        ADOConnection.close();
+    m_diretorioPrograma = comSeparador(QDir::cleanPath(m_diretorioExecutavel));
+
+    if (!LocalizarBanco()) {
+        m_encerrar = true;
+        return;
+    }
+
+    CompactarBanco();
+    Progresso(80);
+
+    ADOConnection.close();
+    ADOConnection.setDatabasePath(CaminhoBanco());
+    ADOConnection.open();
+
+    CarregarOperadora();
+
+    m_semPermissao = TesteGravacao();
+    if (m_semPermissao)
+        MyMessageDlg(QStringLiteral("Você não possui permissão para gravar dados na pasta onde o banco de dados está armazenado."),
+                     MsgDlgType::Error, MsgDlgBtn::Ok);
+}
+
+bool TDmConexao::LocalizarBanco()
+{
+    if (QFileInfo::exists(CaminhoIni())) {
+        m_diretorioBanco = ConfiguracaoDuno::LerDiretorioBase(CaminhoIni());
+        if (!m_diretorioBanco.isEmpty() && QFileInfo::exists(CaminhoBanco()))
+            return true;
+        return PedirDiretorio();
+    }
+    return GravarConfiguracaoPadrao() || PedirDiretorio();
+}
+
+bool TDmConexao::PedirDiretorio()
+{
+    if (GravarConfiguracaoPadrao())
+        return true;
+    const std::optional<QString> escolhido = m_pedido ? m_pedido(NomeArquivoBanco) : std::nullopt;
+    if (!escolhido)
+        return false;
+    m_diretorioBanco = *escolhido;
+    // A file that cannot be written only means the folder is asked for again next time.
+    ConfiguracaoDuno::Gravar(CaminhoIni(), m_diretorioBanco);
+    return true;
+}
+
+bool TDmConexao::GravarConfiguracaoPadrao()
+{
+    if (!QFileInfo::exists(m_diretorioPrograma + NomeArquivoBanco))
+        return false;
+    m_diretorioBanco = m_diretorioPrograma;
+    ConfiguracaoDuno::Gravar(CaminhoIni(), m_diretorioBanco);
+    return true;
+}
+
+void TDmConexao::CompactarBanco()
+{
+    Progresso(0);
+    DatabaseFile::compact(CaminhoBanco(), [this](int valor) { Progresso(valor); });
+    Progresso(70);
+}
+
+void TDmConexao::CarregarOperadora()
+{
+    AbrirConsulta(QStringLiteral("SELECT * FROM TB_OPERADORA"));
+    TOperadora operadora;
+    operadora.Registro = qryGeneric.asString(QStringLiteral("nr_reg_oper"));
+    operadora.CNPJ = qryGeneric.asString(QStringLiteral("cd_cnpj_oper"));
+    operadora.RazaoSocial = qryGeneric.asString(QStringLiteral("nm_razao_social_oper"));
+    qryGeneric.close();
+    DefinirOperadora(operadora);
+}
+
+bool TDmConexao::TesteGravacao()
+{
+    if (pastaSomenteLeitura(m_diretorioBanco))
+        return true;
+    try {
+        IniciarTransacao();
+        qryGeneric.close();
+        qryGeneric.clearParams();
+        qryGeneric.setSql(QStringLiteral("insert into TB_OPERADORA(nr_reg_oper,cd_cnpj_oper,nm_razao_social_oper) values(")
+                          + sqlTexto(QStringLiteral("99999")) + QLatin1Char(',')
+                          + sqlTexto(QStringLiteral("99999999999999")) + QLatin1Char(',')
+                          + sqlTexto(QStringLiteral("Teste Somente leitura")) + QLatin1Char(')'));
+        qryGeneric.execSQL();
+        CancelarTransacao();
+        return false;
+    } catch (const DbError &) {
+        try {
+            CancelarTransacao();
+        } catch (const DbError &) {
+            // The engine already dropped the transaction.
+        }
+        return true;
+    }
+}

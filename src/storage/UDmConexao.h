@@ -1,0 +1,67 @@
+#pragma once
+
+#include "db/Connection.h"
+#include "db/SqlQuery.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The connection data module: finds duno.mdb through duno.ini, compacts it,
+// opens the program's one connection, loads the operator and checks that
+// the database folder is writable.
+class TDmConexao
+{
+public:
+    // Asks the user for the folder that holds the given file name; the
+    // chosen folder ends in a separator, nothing when the user cancels.
+    using PedidoDiretorio = std::function<std::optional<QString>(const QString &nomeArquivo)>;
+
+    static inline const QString NomeArquivoBanco = QStringLiteral("duno.mdb");
+    static inline const QString NomeArquivoIni = QStringLiteral("duno.ini");
+
+    // programDir: the folder of the executable; the running program's by default.
+    explicit TDmConexao(const QString &programDir = QString());
+    ~TDmConexao();
+
+    Connection ADOConnection;
+    SqlQuery qryGeneric;
+
+    void AbrirConsulta(const QString &sql);
+    void IniciarTransacao();
+    void ConfirmarTransacao();
+    void CancelarTransacao();
+    bool ConectarModo(Connection &conexao, bool exclusivo, int tentativas);
+    void DefinirBarraProgresso(std::function<void(int)> barra);
+    void DefinirPedidoDiretorio(PedidoDiretorio pedido);
+    void Conectar();
+
+    QString DiretorioPrograma() const { return m_diretorioPrograma; }
+    QString DiretorioBanco() const { return m_diretorioBanco; }
+    QString CaminhoBanco() const { return m_diretorioBanco + NomeArquivoBanco; }
+    // Set when no database could be located: the program is to end.
+    bool EncerramentoSolicitado() const { return m_encerrar; }
+    // The outcome of the write test of the last Conectar.
+    bool SemPermissaoGravacao() const { return m_semPermissao; }
+
+private:
+    bool LocalizarBanco();
+    bool PedirDiretorio();
+    bool GravarConfiguracaoPadrao();
+    void CompactarBanco();
+    void CarregarOperadora();
+    bool TesteGravacao();
+    void Progresso(int valor);
+    QString CaminhoIni() const { return m_diretorioPrograma + NomeArquivoIni; }
+
+    QString m_diretorioExecutavel;
+    QString m_diretorioPrograma;
+    QString m_diretorioBanco;
+    std::function<void(int)> m_barra;
+    PedidoDiretorio m_pedido;
+    bool m_encerrar = false;
+    bool m_semPermissao = false;
+};
+
+// The single instance, created at start-up.
+extern TDmConexao *DmConexao;

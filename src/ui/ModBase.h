@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+
+class QAction;
+
+// Base of every window of the program: F5 opens the calculator from any
+// control, buttons show the hand pointer, the window can print itself.
+class TfrmModBase : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmModBase(QWidget *parent = nullptr);
+
+    // Prints the window's current image on the default printer.
+    void ImprimirJanela();
+    // Starts the calculator and does not wait for it.
+    static void AbrirCalculadora();
+
+    QAction *actCalculadora = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void ApontarBotoes();
+
+    bool m_botoesApontados = false;
+};

@@ -1,0 +1,73 @@
+#include "WidgetPresenter.h"
+
+#include "UMyMessageDlg.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+void restaurarPonteiro()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+}
+
+ModalResult WidgetPresenter::messageDlg(const QString &message, MsgDlgType type, MsgDlgButtons buttons,
+                                        const QString &title, const QImage &picture)
+{
+    TfrmMyMessageDlg dialogo(message, type, buttons, title, picture, QApplication::activeWindow());
+    dialogo.exec();
+    restaurarPonteiro();
+    return dialogo.resultado();
+}
+
+void WidgetPresenter::errorBox(const QString &message)
+{
+    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), message);
+}
+
+std::optional<QString> WidgetPresenter::inputBox(const QString &caption, const QString &prompt,
+                                                 const QString &defaultValue)
+{
+    bool ok = false;
+    const QString value = QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
+                                                QLineEdit::Normal, defaultValue, &ok);
+    return ok ? std::optional<QString>(value) : std::nullopt;
+}
+
+std::optional<QString> WidgetPresenter::openFileName(const FileDialogRequest &request)
+{
+    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), request.caption,
+                                                      request.directory, request.filter);
+    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+}
+
+std::optional<QString> WidgetPresenter::saveFileName(const FileDialogRequest &request)
+{
+    QFileDialog dialog(QApplication::activeWindow(), request.caption, request.directory, request.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+void WidgetPresenter::processEvents()
+{
+    QApplication::processEvents();
+}
+
+void WidgetPresenter::setBusy(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void WidgetPresenter::focusField(const ClientDataSet &, const QString &)
+{
+}

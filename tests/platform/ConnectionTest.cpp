@@ -1,0 +1,126 @@
+#include "TempDir.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/SqlQuery.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString criarBanco(const TempDir &dir, const QString &nome = QStringLiteral("duno.mdb"))
+{
+    const QString path = dir.file(nome);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(QStringLiteral("CREATE TABLE T (id INT PRIMARY KEY, nome VARCHAR(20) COLLATE NOCASE)")));
+        EXPECT_TRUE(q.exec(QStringLiteral("INSERT INTO T VALUES (1, 'ação'), (2, 'Plano O''Brien')")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+    return path;
+}
+
+} // namespace
+
+TEST(Connection, GivesTheSemanticsTheStatementsRelyOn)
+{
+    TempDir dir;
+    Connection c(QStringLiteral("t1"));
+    c.setDatabasePath(criarBanco(dir));
+    c.open();
+    SqlQuery q(c);
+    q.setSql(QStringLiteral("SELECT UCASE(nome) AS U FROM T WHERE UCASE(nome) = UCASE('Ação')"));
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.asString(QStringLiteral("u")), QStringLiteral("AÇÃO"));
+
+    // Equality of texts ignores letter case.
+    q.setSql(QStringLiteral("SELECT id FROM T WHERE nome = :NOME"));
+    q.setParam(QStringLiteral("NOME"), QStringLiteral("plano o'brien"));
+    q.open();
+    EXPECT_EQ(q.asInteger(QStringLiteral("ID")), 2);
+
+    EXPECT_EQ(c.tableNames(), QStringList{QStringLiteral("T")});
+    EXPECT_EQ(c.columnNames(QStringLiteral("t")), (QStringList{"id", "nome"}));
+}
+
+TEST(Connection, RefusesAMissingFileInsteadOfCreatingOne)
+{
+    TempDir dir;
+    Connection c(QStringLiteral("t2"));
+    c.setDatabasePath(dir.file(QStringLiteral("duno.mdb")));
+    EXPECT_THROW(c.open(), DbError);
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("duno.mdb"))));
+}
+
+TEST(Connection, AFileThatIsNotADatabaseFailsOnOpenWithTheEnginesMessage)
+{
+    TempDir dir;
+    const QByteArray texto("isto não é um banco de dados, apenas texto\r\n");
+    const QString path = dir.write(QStringLiteral("duno.mdb"), texto);
+    Connection c(QStringLiteral("t3"));
+    c.setDatabasePath(path);
+    try {
+        c.open();
+        FAIL() << "opened a text file";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("not a database"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(c.isOpen());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), texto);
+}
+
+TEST(Connection, ExclusiveUseExcludesEveryOtherCopy)
+{
+    TempDir dir;
+    const QString path = criarBanco(dir);
+    Connection shared(QStringLiteral("shared"));
+    shared.setDatabasePath(path);
+    shared.open();
+
+    Connection exclusive(QStringLiteral("exclusive"));
+    exclusive.setDatabasePath(path);
+    ASSERT_TRUE(exclusive.setShareMode(Connection::ShareMode::Exclusive));
+    EXPECT_THROW(exclusive.open(), DbError);
+
+    shared.close();
+    exclusive.open();
+    EXPECT_FALSE(exclusive.setShareMode(Connection::ShareMode::DenyNone)) << "mode changed while open";
+    EXPECT_THROW(shared.open(), DbError);
+    exclusive.close();
+    EXPECT_NO_THROW(shared.open());
+}
+
+TEST(Connection, TransactionGuardRollsBackUnlessCommitted)
+{
+    TempDir dir;
+    Connection c(QStringLiteral("t5"));
+    c.setDatabasePath(criarBanco(dir));
+    c.open();
+    SqlQuery q(c);
+    {
+        TransactionGuard guard(c);
+        q.setSql(QStringLiteral("DELETE FROM T"));
+        EXPECT_EQ(q.execSQL(), 2);
+    }
+    EXPECT_FALSE(c.inTransaction());
+    q.setSql(QStringLiteral("SELECT count(*) AS N FROM T"));
+    q.open();
+    EXPECT_EQ(q.asInteger(QStringLiteral("N")), 2);
+    {
+        TransactionGuard guard(c);
+        q.setSql(QStringLiteral("DELETE FROM T WHERE id = 1"));
+        q.execSQL();
+        guard.commit();
+    }
+    q.setSql(QStringLiteral("SELECT count(*) AS N FROM T"));
+    q.open();
+    EXPECT_EQ(q.asInteger(QStringLiteral("N")), 1);
+}

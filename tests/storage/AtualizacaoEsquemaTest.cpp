@@ -1,0 +1,97 @@
+#include "AtualizacaoEsquema.h"
+#include "TempDir.h"
+#include "UDmConexao.h"
+#include "db/DbError.h"
+
+#include <QDir>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kOperadora = QStringLiteral("CREATE TABLE TB_OPERADORA (nr_reg_oper VARCHAR(6), cd_cnpj_oper VARCHAR(14), "
+                                          "nm_razao_social_oper VARCHAR(100))");
+const QString kPlanoAntigo = QStringLiteral("CREATE TABLE TB_PLANO_ANTIGO (id_plano_antigo INT NOT NULL PRIMARY KEY, "
+                                            "cd_plano_oper VARCHAR(20) COLLATE NOCASE)");
+
+// An older database: the statements given, a plan, and nothing of the price index.
+class AtualizacaoEsquemaTest : public ::testing::Test
+{
+protected:
+    void abrir(const QStringList &esquema)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("antigo"));
+            db.setDatabaseName(dir.file(QStringLiteral("duno.mdb")));
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            for (const QString &sql : esquema)
+                ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("antigo"));
+        conexao = std::make_unique<TDmConexao>(dir.path());
+        conexao->Conectar();
+        ASSERT_TRUE(conexao->ADOConnection.isOpen());
+    }
+
+    int contar(const QString &sql)
+    {
+        conexao->AbrirConsulta(sql);
+        return conexao->qryGeneric.asInteger(QStringLiteral("N"));
+    }
+
+    TempDir dir;
+    std::unique_ptr<TDmConexao> conexao;
+};
+
+} // namespace
+
+TEST_F(AtualizacaoEsquemaTest, AnOlderDatabaseGetsTheTableItsRowsTheColumnItsIndexAndTheForeignKey)
+{
+    abrir({kOperadora, kPlanoAntigo, QStringLiteral("INSERT INTO TB_PLANO_ANTIGO VALUES (1, 'P1')")});
+    AtualizarEsquema(*conexao);
+
+    conexao->AbrirConsulta(QStringLiteral("SELECT DE_INDICE_REAJUSTE AS D FROM TA_INDICE_REAJUSTE WHERE ID_INDICE_REAJUSTE = 4"));
+    EXPECT_EQ(conexao->qryGeneric.asString(QStringLiteral("D")), QStringLiteral("IPC-FIBE"));
+    EXPECT_EQ(contar(QStringLiteral("SELECT count(*) AS N FROM TA_INDICE_REAJUSTE")), 6);
+    EXPECT_TRUE(conexao->ADOConnection.columnNames(QStringLiteral("TB_PLANO_ANTIGO")).contains(QStringLiteral("id_indice_reajuste")));
+    EXPECT_EQ(contar(QStringLiteral("SELECT count(*) AS N FROM sqlite_master WHERE type = 'index' AND name = 'id_indice_reajuste'")), 1);
+
+    conexao->qryGeneric.setSql(QStringLiteral("UPDATE TB_PLANO_ANTIGO SET id_indice_reajuste = 6 WHERE id_plano_antigo = 1"));
+    EXPECT_EQ(conexao->qryGeneric.execSQL(), 1);
+    conexao->qryGeneric.setSql(QStringLiteral("UPDATE TB_PLANO_ANTIGO SET id_indice_reajuste = 7 WHERE id_plano_antigo = 1"));
+    EXPECT_THROW(conexao->qryGeneric.execSQL(), DbError) << "FK_Plano_INDICE is not enforced";
+    EXPECT_FALSE(conexao->ADOConnection.inTransaction());
+
+    AtualizarEsquema(*conexao);
+    EXPECT_EQ(contar(QStringLiteral("SELECT count(*) AS N FROM TA_INDICE_REAJUSTE")), 6) << "a second run changed something";
+}
+
+TEST_F(AtualizacaoEsquemaTest, AnExistingEmptyTableInAnyCaseIsKeptEmptyAndOnlyTheColumnIsAdded)
+{
+    abrir({kOperadora, kPlanoAntigo,
+           QStringLiteral("CREATE TABLE ta_indice_reajuste (ID_INDICE_REAJUSTE INTEGER PRIMARY KEY, DE_INDICE_REAJUSTE VARCHAR(20))")});
+    AtualizarEsquema(*conexao);
+    EXPECT_EQ(contar(QStringLiteral("SELECT count(*) AS N FROM TA_INDICE_REAJUSTE")), 0);
+    EXPECT_TRUE(conexao->ADOConnection.columnNames(QStringLiteral("TB_PLANO_ANTIGO")).contains(QStringLiteral("id_indice_reajuste")));
+}
+
+TEST_F(AtualizacaoEsquemaTest, AColumnInAnyCaseIsNotAddedAgain)
+{
+    abrir({kOperadora,
+           QStringLiteral("CREATE TABLE TB_PLANO_ANTIGO (id_plano_antigo INT NOT NULL PRIMARY KEY, ID_INDICE_REAJUSTE INTEGER)")});
+    AtualizarEsquema(*conexao);
+    EXPECT_EQ(conexao->ADOConnection.columnNames(QStringLiteral("TB_PLANO_ANTIGO")),
+              (QStringList{"id_plano_antigo", "ID_INDICE_REAJUSTE"}));
+    EXPECT_EQ(contar(QStringLiteral("SELECT count(*) AS N FROM sqlite_master WHERE type = 'index' AND name = 'id_indice_reajuste'")), 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT count(*) AS N FROM TA_INDICE_REAJUSTE")), 6);
+}
+
+TEST_F(AtualizacaoEsquemaTest, AFailingStatementStopsTheRemainingSteps)
+{
+    // The index name is taken by a table, so the column is added but its index cannot be.
+    abrir({kOperadora, kPlanoAntigo, QStringLiteral("CREATE TABLE id_indice_reajuste (x INT)")});
+    EXPECT_THROW(AtualizarEsquema(*conexao), DbError);
+    EXPECT_EQ(contar(QStringLiteral("SELECT count(*) AS N FROM TA_INDICE_REAJUSTE")), 6);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "interaction/Presenter.h"
+
+#include <QList>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <optional>
+
+// Records every call the program makes to talk to the user and answers from
+// a script. A message dialog without a scripted answer gets the result of
+// its first button, as if the user pressed Enter.
+class TestPresenter : public Presenter
+{
+public:
+    struct Message
+    {
+        QString text;
+        MsgDlgType type;
+        MsgDlgButtons buttons;
+        QString title;
+    };
+
+    static TestPresenter &global();
+    static void setGlobal(TestPresenter *presenter);
+
+    // Clears the record and the script (call from each test's set-up).
+    void reset();
+
+    void answer(ModalResult result) { m_answers.push_back(result); }
+    // A null QString stands for the user cancelling.
+    void answerInput(const QString &value) { m_inputs.push_back(value); }
+    void answerFile(const QString &path) { m_files.push_back(path); }
+    // Runs instead of a scripted answer for the next message dialogs, e.g. to
+    // drive a window that is open while the message shows.
+    void onMessage(std::function<ModalResult(const Message &)> handler) { m_handler = std::move(handler); }
+
+    const QList<Message> &messages() const { return m_messages; }
+    const QStringList &errorBoxes() const { return m_errorBoxes; }
+    QStringList messageTexts() const;
+    int busyDepth() const { return m_busy; }
+    const QStringList &focusedFields() const { return m_focused; }
+
+    ModalResult messageDlg(const QString &message, MsgDlgType type, MsgDlgButtons buttons,
+                           const QString &title, const QImage &picture) override;
+    void errorBox(const QString &message) override;
+    std::optional<QString> inputBox(const QString &caption, const QString &prompt,
+                                    const QString &defaultValue) override;
+    std::optional<QString> openFileName(const FileDialogRequest &request) override;
+    std::optional<QString> saveFileName(const FileDialogRequest &request) override;
+    void processEvents() override;
+    void setBusy(bool busy) override;
+    void focusField(const ClientDataSet &dataSet, const QString &fieldName) override;
+
+private:
+    QList<Message> m_messages;
+    QStringList m_errorBoxes;
+    QStringList m_focused;
+    std::deque<ModalResult> m_answers;
+    std::deque<QString> m_inputs;
+    std::deque<QString> m_files;
+    std::function<ModalResult(const Message &)> m_handler;
+    int m_busy = 0;
+};
