@@ -1,0 +1,124 @@
+#include "FrmApresentacao.h"
+#include "InicioPrograma.h"
+#include "ModalDriver.h"
+#include "ModMenuPrincipal.h"
+#include "TempDir.h"
+#include "TestPresenter.h"
+#include "UDmConexao.h"
+#include "UfrmDlgConfigDirBanco.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class InicioProgramaTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { TestPresenter::global().reset(); }
+
+    QByteArray ler(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    TempDir dir;
+};
+
+} // namespace
+
+TEST_F(InicioProgramaTest, StartsOnTheDeliveredDatabaseAndTheSplashClosesItselfAtOneHundred)
+{
+    ASSERT_TRUE(QFile::copy(deliveredDatabasePath(), dir.file(QStringLiteral("duno.mdb"))));
+    InicioPrograma inicio(dir.path());
+    ASSERT_TRUE(inicio.Executar());
+
+    ASSERT_NE(inicio.splash(), nullptr);
+    EXPECT_EQ(inicio.splash()->ProgressBar1->value(), 100);
+    EXPECT_EQ(inicio.splash()->RxLblSistemaVersao->text(), QStringLiteral("versão: 1.1.5"));
+    ASSERT_NE(inicio.menuPrincipal(), nullptr);
+    EXPECT_TRUE(inicio.menuPrincipal()->isVisible());
+    EXPECT_TRUE(DmConexao->ADOConnection.isOpen());
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("duno.ini"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("duno.mdbx"))));
+    EXPECT_TRUE(TestPresenter::global().messages().isEmpty());
+
+    QTest::qWait(TFrmSplach::IntervaloVerificacaoMs + 200);
+    EXPECT_EQ(inicio.splash(), nullptr) << "the splash is still there";
+}
+
+TEST_F(InicioProgramaTest, NoDatabaseAnywhereAndTheUserCancelsEndsTheProgramQuietly)
+{
+    bool dialogoVisto = false;
+    whenModal<TfrmDlgConfigDirBanco>([&](TfrmDlgConfigDirBanco *dialogo) {
+        dialogoVisto = true;
+        dialogo->spbCancelar->click();
+    });
+    InicioPrograma inicio(dir.path());
+    EXPECT_FALSE(inicio.Executar());
+    EXPECT_TRUE(dialogoVisto);
+    EXPECT_EQ(inicio.codigoSaida(), 0);
+    EXPECT_FALSE(DmConexao->ADOConnection.isOpen());
+    EXPECT_TRUE(TestPresenter::global().messages().isEmpty());
+    EXPECT_TRUE(TestPresenter::global().errorBoxes().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("duno.ini"))));
+}
+
+TEST_F(InicioProgramaTest, AFileThatIsNotADatabaseStopsWithTheEnginesMessageAndIsLeftAsItWas)
+{
+    const QByteArray conteudo("DUNO 1999 - planilha exportada, não um banco\r\n");
+    dir.write(QStringLiteral("duno.mdb"), conteudo);
+    InicioPrograma inicio(dir.path());
+    EXPECT_FALSE(inicio.Executar());
+    EXPECT_EQ(inicio.codigoSaida(), 1);
+    ASSERT_EQ(TestPresenter::global().errorBoxes().size(), 1);
+    EXPECT_TRUE(TestPresenter::global().errorBoxes().first().contains(QStringLiteral("not a database")));
+    EXPECT_EQ(inicio.menuPrincipal(), nullptr);
+    EXPECT_EQ(ler(dir.file(QStringLiteral("duno.mdb"))), conteudo);
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("duno.mdbx"))));
+}
+
+TEST_F(InicioProgramaTest, AnOlderDatabaseIsUpgradedAtStart)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("antigo"));
+        db.setDatabaseName(dir.file(QStringLiteral("duno.mdb")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("CREATE TABLE TB_OPERADORA (nr_reg_oper VARCHAR(6), cd_cnpj_oper VARCHAR(14), nm_razao_social_oper TEXT)"));
+        q.exec(QStringLiteral("CREATE TABLE TB_PLANO_ANTIGO (id_plano_antigo INT NOT NULL PRIMARY KEY)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("antigo"));
+    InicioPrograma inicio(dir.path());
+    ASSERT_TRUE(inicio.Executar());
+    EXPECT_TRUE(DmConexao->ADOConnection.columnNames(QStringLiteral("TB_PLANO_ANTIGO")).contains(QStringLiteral("id_indice_reajuste")));
+}
+
+TEST_F(InicioProgramaTest, ClosingTheMainWindowAsksFirst)
+{
+    TfrmModMenuPrincipal menu;
+    menu.show();
+    TestPresenter::global().answer(ModalResult::No);
+    EXPECT_FALSE(menu.close());
+    EXPECT_TRUE(menu.isVisible());
+    ASSERT_EQ(TestPresenter::global().messages().size(), 1);
+    const auto &pergunta = TestPresenter::global().messages().first();
+    EXPECT_EQ(pergunta.text, QStringLiteral("Você realmente quer encerrar o sistema?"));
+    EXPECT_EQ(pergunta.type, MsgDlgType::Confirmation);
+    EXPECT_EQ(pergunta.buttons, MsgDlgBtn::Yes | MsgDlgBtn::No);
+
+    TestPresenter::global().answer(ModalResult::Yes);
+    EXPECT_TRUE(menu.close());
+    EXPECT_FALSE(menu.isVisible());
+}

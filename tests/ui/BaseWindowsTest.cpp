@@ -1,0 +1,94 @@
+#include "ModDialogo.h"
+#include "TempDir.h"
+#include "TestPresenter.h"
+#include "settings/InstallationSettings.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class JanelaComBotoes : public TfrmModDialogo
+{
+public:
+    JanelaComBotoes()
+    {
+        edit = new QLineEdit(pnlFundo);
+        botao = new QPushButton(QStringLiteral("Botão"), pnlFundo);
+    }
+    QLineEdit *edit;
+    QPushButton *botao;
+};
+
+} // namespace
+
+TEST(TfrmModBase, F5FromAnyControlStartsTheCalculatorWithoutWaiting)
+{
+    TempDir dir;
+    const QString marca = dir.file(QStringLiteral("calculadora-aberta"));
+    const QString script = dir.write(QStringLiteral("calc.sh"),
+                                     QStringLiteral("#!/bin/sh\nsleep 1\ntouch '%1'\n").arg(marca).toUtf8());
+    QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
+    const QString ini = dir.write(QStringLiteral("instalacao.ini"),
+                                  QStringLiteral("[Instalacao]\nComandoCalculadora=%1\n").arg(script).toUtf8());
+    InstallationSettings::useFile(ini);
+
+    JanelaComBotoes janela;
+    janela.show();
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    janela.edit->setFocus();
+    QElapsedTimer relogio;
+    relogio.start();
+    QTest::keyClick(janela.edit, Qt::Key_F5);
+    EXPECT_LT(relogio.elapsed(), 900) << "waited for the calculator";
+    for (int i = 0; i < 100 && !QFileInfo::exists(marca); ++i)
+        QTest::qWait(50);
+    EXPECT_TRUE(QFileInfo::exists(marca));
+    InstallationSettings::useFile(QString());
+}
+
+TEST(TfrmModBase, ButtonsGetTheHandPointer)
+{
+    JanelaComBotoes janela;
+    janela.show();
+    EXPECT_EQ(janela.botao->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(janela.spbConfirmar->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(janela.edit->cursor().shape(), Qt::IBeamCursor);
+}
+
+TEST(TfrmModBase, PrintingWithoutAPrinterSaysSo)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed here";
+    TestPresenter::global().reset();
+    JanelaComBotoes janela;
+    janela.show();
+    janela.actImprimeTela->trigger();
+    EXPECT_EQ(TestPresenter::global().errorBoxes(), QStringList{QStringLiteral("Indisponível para impressão")});
+    EXPECT_EQ(TestPresenter::global().busyDepth(), 0) << "the hourglass stayed";
+}
+
+TEST(TfrmModDialogo, BarButtonsRunTheirActions)
+{
+    JanelaComBotoes confirmar;
+    confirmar.show();
+    EXPECT_EQ(confirmar.spbConfirmar->toolTip(), QStringLiteral("Confirmar"));
+    EXPECT_EQ(confirmar.spbCancelar->toolTip(), QStringLiteral("Cancelar"));
+    EXPECT_EQ(confirmar.spbImprimeTela->toolTip(), QStringLiteral("Imprime a tela"));
+    confirmar.spbConfirmar->click();
+    EXPECT_EQ(confirmar.result(), QDialog::Accepted);
+
+    JanelaComBotoes cancelar;
+    cancelar.show();
+    cancelar.spbCancelar->click();
+    EXPECT_EQ(cancelar.result(), QDialog::Rejected);
+    EXPECT_FALSE(cancelar.isVisible());
+}

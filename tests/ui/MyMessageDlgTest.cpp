@@ -1,0 +1,166 @@
+#include "ImpressaoTela.h"
+#include "ModalDriver.h"
+#include "TestPresenter.h"
+#include "UMyMessageDlg.h"
+#include "WidgetPresenter.h"
+
+#include <QApplication>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList legendas(const TfrmMyMessageDlg &d)
+{
+    QStringList out;
+    for (const QPushButton *b : d.botoes)
+        out << b->text();
+    return out;
+}
+
+QString linhas(int n)
+{
+    QStringList l;
+    for (int i = 1; i <= n; ++i)
+        l << QStringLiteral("linha %1").arg(i);
+    return l.join('\n');
+}
+
+} // namespace
+
+TEST(MyMessageDlg, WidthFollowsTheButtonGroup)
+{
+    struct Caso
+    {
+        MsgDlgButtons botoes;
+        int grupo;
+        int largura;
+    };
+    const Caso casos[] = {
+        {MsgDlgBtn::Ok, 75, 400},
+        {MsgDlgBtn::Yes | MsgDlgBtn::No, 160, 400},
+        {MsgDlgBtn::Yes | MsgDlgBtn::No | MsgDlgBtn::Cancel | MsgDlgBtn::Help, 330, 500},
+        {MsgDlgBtn::Yes | MsgDlgBtn::No | MsgDlgBtn::Ok | MsgDlgBtn::Cancel | MsgDlgBtn::Abort, 415, 600},
+        {MsgDlgBtn::Yes | MsgDlgBtn::No | MsgDlgBtn::Ok | MsgDlgBtn::Cancel | MsgDlgBtn::Abort | MsgDlgBtn::Retry, 500, 790},
+        {{}, 75, 400},
+    };
+    for (const Caso &c : casos) {
+        TfrmMyMessageDlg d(QStringLiteral("x"), MsgDlgType::Information, c.botoes, {}, {});
+        EXPECT_EQ(d.width(), c.largura);
+        if (d.botoes.isEmpty())
+            continue;
+        const int esquerda = d.botoes.first()->x();
+        EXPECT_EQ(esquerda, qRound((d.pnlBottom->width() - c.grupo) / 2.0));
+        EXPECT_EQ(d.botoes.last()->geometry().right() + 1 - esquerda, c.grupo);
+        for (const QPushButton *b : d.botoes) {
+            EXPECT_EQ(b->size(), QSize(75, 27));
+            EXPECT_EQ(b->y(), 4);
+            EXPECT_EQ(b->cursor().shape(), Qt::PointingHandCursor);
+        }
+    }
+}
+
+TEST(MyMessageDlg, HeightGrowsBeyondEightLinesUpToFiveHundred)
+{
+    TfrmMyMessageDlg oito(linhas(8), MsgDlgType::Warning, MsgDlgBtn::Ok, {}, {});
+    TfrmMyMessageDlg vinte(linhas(20), MsgDlgType::Warning, MsgDlgBtn::Ok, {}, {});
+    TfrmMyMessageDlg muitas(linhas(80), MsgDlgType::Warning, MsgDlgBtn::Ok, {}, {});
+    EXPECT_EQ(vinte.height() - oito.height(), 204);
+    EXPECT_EQ(muitas.height(), 500);
+    EXPECT_EQ(muitas.memMensagem->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_NE(oito.memMensagem->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(vinte.memMensagem->toPlainText().count('\n'), 19);
+}
+
+TEST(MyMessageDlg, TitleColourAndPrintScreenButtonByKind)
+{
+    struct Caso
+    {
+        MsgDlgType tipo;
+        QString titulo;
+        QColor cor;
+        bool imprimeTela;
+    };
+    const Caso casos[] = {
+        {MsgDlgType::Warning, "CUIDADO", Qt::black, true},
+        {MsgDlgType::Error, "E R R O", Qt::red, true},
+        {MsgDlgType::Information, "Informação", Qt::black, true},
+        {MsgDlgType::Confirmation, "Confirme", Qt::black, false},
+        {MsgDlgType::Custom, "", Qt::black, true},
+    };
+    for (const Caso &c : casos) {
+        TfrmMyMessageDlg d(QStringLiteral("texto"), c.tipo, MsgDlgBtn::Ok, {}, {});
+        EXPECT_EQ(d.windowTitle(), c.titulo);
+        EXPECT_EQ(d.memMensagem->palette().color(QPalette::Text), c.cor);
+        EXPECT_EQ(d.spbImprimeTela->isVisibleTo(&d), c.imprimeTela);
+        EXPECT_EQ(d.spbImprimeTela->toolTip(), QStringLiteral("Imprime a tela"));
+        EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+
+        TfrmMyMessageDlg comTitulo(QStringLiteral("texto"), c.tipo, MsgDlgBtn::Ok, QStringLiteral("Atenção"), {});
+        EXPECT_EQ(comTitulo.windowTitle(), QStringLiteral("Atenção"));
+    }
+}
+
+TEST(MyMessageDlg, CaptionsInLayoutOrderAndTheirResults)
+{
+    const MsgDlgButtons todos = MsgDlgBtn::Yes | MsgDlgBtn::No | MsgDlgBtn::Ok | MsgDlgBtn::Cancel | MsgDlgBtn::Abort
+                                | MsgDlgBtn::Retry | MsgDlgBtn::Ignore | MsgDlgBtn::All | MsgDlgBtn::NoToAll
+                                | MsgDlgBtn::YesToAll | MsgDlgBtn::Help;
+    TfrmMyMessageDlg d(QStringLiteral("x"), MsgDlgType::Confirmation, todos, {}, {});
+    EXPECT_EQ(legendas(d), (QStringList{"&Sim", "&Não", "&Ok", "&Cancelar", "&Abortar", "&Refazer", "&Ignorar", "&Todos",
+                                        "&Não", "&Todos", "&Ajuda"}));
+    const ModalResult resultados[] = {ModalResult::Yes, ModalResult::No, ModalResult::Ok, ModalResult::Cancel,
+                                      ModalResult::Abort, ModalResult::Retry, ModalResult::Ignore, ModalResult::All,
+                                      ModalResult::No, ModalResult::All};
+    for (int i = 0; i < 10; ++i) {
+        TfrmMyMessageDlg dlg(QStringLiteral("x"), MsgDlgType::Confirmation, todos, {}, {});
+        dlg.show();
+        dlg.botoes[i]->click();
+        EXPECT_EQ(dlg.resultado(), resultados[i]) << i;
+        EXPECT_FALSE(dlg.isVisible());
+    }
+    TfrmMyMessageDlg ajuda(QStringLiteral("x"), MsgDlgType::Confirmation, todos, {}, {});
+    ajuda.show();
+    ajuda.botoes.last()->click();
+    EXPECT_TRUE(ajuda.isVisible()) << "help closed the dialog";
+    EXPECT_EQ(ajuda.resultado(), ModalResult::None);
+}
+
+TEST(MyMessageDlg, PrintScreenWithoutAPrinterSaysSo)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed here";
+    TestPresenter::global().reset();
+    TfrmMyMessageDlg d(QStringLiteral("x"), MsgDlgType::Error, MsgDlgBtn::Ok, {}, {});
+    d.show();
+    d.spbImprimeTela->click();
+    EXPECT_EQ(TestPresenter::global().errorBoxes(), QStringList{QStringLiteral("Indisponível para impressão")});
+}
+
+TEST(MyMessageDlg, PrintedScreenKeepsItsPhysicalSizeLessFiveHundredDots)
+{
+    EXPECT_EQ(ImpressaoTela::TamanhoImpresso({1000, 800}, 96, 96, 600, 600), QSize(5750, 4500));
+    EXPECT_EQ(ImpressaoTela::TamanhoImpresso({1920, 1080}, 96, 96, 1200, 600), QSize(23500, 6250));
+}
+
+TEST(WidgetPresenter, ShowsTheDialogAndLeavesTheNormalPointer)
+{
+    WidgetPresenter presenter;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString titulo;
+    whenModal<TfrmMyMessageDlg>([&](TfrmMyMessageDlg *d) {
+        titulo = d->windowTitle();
+        d->botoes[1]->click();
+    });
+    const ModalResult r = presenter.messageDlg(QStringLiteral("Continuar?"), MsgDlgType::Confirmation,
+                                               MsgDlgBtn::Yes | MsgDlgBtn::No, {}, {});
+    EXPECT_EQ(r, ModalResult::No);
+    EXPECT_EQ(titulo, QStringLiteral("Confirme"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
