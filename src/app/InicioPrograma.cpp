@@ -24,7 +24,7 @@ void InicioPrograma::Progresso(int valor)
 {
     if (m_splash) {
         m_splash->ProgressBar1->setValue(valor);
-        m_splash->repaint();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 }
 
@@ -35,8 +35,7 @@ bool InicioPrograma::Executar()
 
     m_splash = new TFrmSplach;
     m_splash->show();
-    m_splash->repaint();
-    QApplication::processEvents();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     m_conexao = std::make_unique<TDmConexao>(m_diretorioPrograma);
     DmConexao = m_conexao.get();
@@ -79,6 +78,10 @@ void InicioPrograma::CriarMenuPrincipal()
     m_menu = std::make_unique<TfrmModMenuPrincipal>();
     if (m_conexao->ADOConnection.isOpen())
         AtualizarEsquema(*m_conexao);
-    if (!m_conexao->EncerramentoSolicitado())
+    if (!m_conexao->EncerramentoSolicitado()) {
         m_menu->show();
+        // The splash stays in front until it closes itself.
+        if (m_splash)
+            m_splash->raise();
+    }
 }
