@@ -1,0 +1,383 @@
+#include "ClientDataSet.h"
+
+#include "DataSetProvider.h"
+#include "DataSource.h"
+#include "FieldFormat.h"
+#include "db/Connection.h"
+
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+const QString ClientDataSet::DefaultOrder = QStringLiteral("DEFAULT_ORDER");
+const QString ClientDataSet::ChangeIndex = QStringLiteral("CHANGEINDEX");
+
+ClientDataSet::ClientDataSet(const QString &name) : m_name(name) {}
+
+ClientDataSet::~ClientDataSet()
+{
+    for (DataSource *source : m_sources)
+        source->m_dataSet = nullptr;
+    for (ClientDataSet *detail : m_details)
+        detail->m_master = nullptr;
+    if (m_master)
+        std::erase(m_master->m_details, this);
+}
+
+Field &ClientDataSet::addField(const FieldDef &def)
+{
+    if (isActive())
+        throw DataSetError(QStringLiteral("Cannot add field '%1' to an open dataset").arg(def.name));
+    if (def.name.isEmpty() || findField(def.name))
+        throw DataSetError(QStringLiteral("Duplicate or empty field name '%1'").arg(def.name));
+    // Declared fields stay ahead of the ones a statement adds on its own.
+    dropDynamicFields();
+    const int index = int(m_fields.size());
+    FieldSlot slot;
+    slot.def = def;
+    slot.declared = true;
+    slot.field.reset(new Field(this, index));
+    m_fields.push_back(std::move(slot));
+    rebuildCells();
+    return *m_fields.back().field;
+}
+
+Field *ClientDataSet::findField(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    return i < 0 ? nullptr : m_fields[i].field.get();
+}
+
+Field &ClientDataSet::fieldByName(const QString &name) const
+{
+    if (Field *f = findField(name))
+        return *f;
+    throw DataSetError(QStringLiteral("%1: Field '%2' not found").arg(m_name, name));
+}
+
+int ClientDataSet::fieldIndex(const QString &name) const
+{
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].def.name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+std::vector<int> ClientDataSet::fieldIndexes(const QString &names) const
+{
+    std::vector<int> out;
+    for (const QString &name : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int i = fieldIndex(name.trimmed());
+        if (i < 0)
+            throw DataSetError(QStringLiteral("%1: Field '%2' not found").arg(m_name, name.trimmed()));
+        out.push_back(i);
+    }
+    return out;
+}
+
+void ClientDataSet::rebuildCells()
+{
+    m_stride = 0;
+    for (FieldSlot &slot : m_fields) {
+        const bool stored = slot.def.kind == FieldKind::Data || slot.def.kind == FieldKind::Calculated;
+        slot.cell = stored ? m_stride++ : -1;
+    }
+}
+
+int ClientDataSet::addDynamicField(const FieldDef &def)
+{
+    FieldSlot slot;
+    slot.def = def;
+    slot.field.reset(new Field(this, int(m_fields.size())));
+    m_fields.push_back(std::move(slot));
+    rebuildCells();
+    return int(m_fields.size()) - 1;
+}
+
+void ClientDataSet::dropDynamicFields()
+{
+    while (!m_fields.empty() && !m_fields.back().declared)
+        m_fields.pop_back();
+    rebuildCells();
+}
+
+QString ClientDataSet::effectiveSql() const
+{
+    if (!m_commandText.trimmed().isEmpty())
+        return m_commandText;
+    return m_provider ? m_provider->sql() : QString();
+}
+
+void ClientDataSet::fetchParams()
+{
+    m_params.assignNames(paramNames(effectiveSql()));
+}
+
+void ClientDataSet::createDataSet()
+{
+    if (isActive())
+        close();
+    if (!m_master)
+        fire(beforeOpen);
+    for (const FieldSlot &slot : m_fields)
+        if (slot.def.kind == FieldKind::Data && slot.def.type == FieldType::Unknown)
+            throw DataSetError(QStringLiteral("%1: Field '%2' has no type").arg(m_name, slot.def.name));
+    m_store.reset(m_stride);
+    m_order.clear();
+    startBrowse();
+    for (ClientDataSet *detail : m_details) {
+        detail->fire(detail->beforeOpen);
+        detail->createDataSet();
+    }
+    announceOpen();
+}
+
+void ClientDataSet::open()
+{
+    if (isActive())
+        return;
+    if (m_master && !m_master->isActive())
+        throw DataSetError(QStringLiteral("%1: the master dataset is closed").arg(m_name));
+    fire(beforeOpen);
+    try {
+        openFromProvider();
+        startBrowse();
+        openDetails();
+    } catch (...) {
+        closeDetails();
+        m_state = DataSetState::Inactive;
+        m_store.reset(0);
+        m_order.clear();
+        m_view.clear();
+        placeCursor(-1);
+        dropDynamicFields();
+        throw;
+    }
+    announceOpen();
+}
+
+void ClientDataSet::openFromProvider()
+{
+    if (!m_provider)
+        throw DataSetError(QStringLiteral("%1: Missing data provider or data packet").arg(m_name));
+    const QString sql = effectiveSql();
+    const ParsedStatement parsed = parseStatement(sql);
+    // A detail's parameters come from the master row's fields of the same names.
+    auto paramFor = [this](const QVariant *masterCells) {
+        return [this, masterCells](const QString &name) -> QVariant {
+            if (masterCells) {
+                const int i = m_master->fieldIndex(name);
+                if (i >= 0 && m_master->m_fields[i].cell >= 0)
+                    return masterCells[m_master->m_fields[i].cell];
+            }
+            return m_params.value(name);
+        };
+    };
+    QSqlQuery query;
+    m_provider->execute(query, sql, paramFor(nullptr));
+    defineFieldsFromQuery(query, m_provider->updateTable(sql));
+    std::vector<int> cellOfColumn;
+    const QSqlRecord record = query.record();
+    for (int c = 0; c < record.count(); ++c)
+        cellOfColumn.push_back(m_fields[fieldIndex(record.fieldName(c))].cell);
+    m_store.reset(m_stride);
+    m_order.clear();
+    if (!m_master) {
+        loadRows(query, NoRow, cellOfColumn);
+    } else {
+        query.finish();
+        computeLinks();
+        const RowStore &masters = m_master->m_store;
+        for (RowId r : m_master->m_order) {
+            if (!masters.exists(r))
+                continue;
+            m_provider->rerun(query, parsed.names, paramFor(masters.cells(r)));
+            loadRows(query, r, cellOfColumn);
+        }
+    }
+    calculateAll(0);
+}
+
+void ClientDataSet::defineFieldsFromQuery(const QSqlQuery &query, const QString &table)
+{
+    const QSqlRecord record = query.record();
+    const TableInfo *info = table.isEmpty() ? nullptr : &m_provider->tableInfo(table);
+    for (int c = 0; c < record.count(); ++c) {
+        const QString name = record.fieldName(c);
+        int size = 0;
+        FieldType type = DataSetProvider::declaredType(query, c, &size);
+        if (type == FieldType::Unknown) {
+            const int id = record.field(c).metaType().id();
+            type = id == QMetaType::Int || id == QMetaType::LongLong ? FieldType::Integer
+                 : id == QMetaType::Double                           ? FieldType::Float
+                                                                     : FieldType::String;
+        }
+        if (info && info->autoIncrement && info->rowIdAlias.compare(name, Qt::CaseInsensitive) == 0)
+            type = FieldType::AutoInc;
+        const int i = fieldIndex(name);
+        if (i >= 0) {
+            FieldDef &def = m_fields[i].def;
+            if (def.kind != FieldKind::Data)
+                throw DataSetError(QStringLiteral("%1: Field '%2' is not a data field").arg(m_name, name));
+            if (def.type == FieldType::Unknown)
+                def.type = type;
+            if (def.size == 0)
+                def.size = size;
+            continue;
+        }
+        addDynamicField({.name = name, .type = type, .size = size});
+    }
+    rebuildCells();
+    for (const FieldSlot &slot : m_fields)
+        if (slot.def.kind == FieldKind::Data && record.indexOf(slot.def.name) < 0)
+            throw DataSetError(QStringLiteral("%1: Field '%2' not found").arg(m_name, slot.def.name));
+}
+
+void ClientDataSet::loadRows(QSqlQuery &query, RowId owner, const std::vector<int> &cellOfColumn)
+{
+    const int columns = int(cellOfColumn.size());
+    std::vector<FieldType> types(columns);
+    std::vector<const QString *> names(columns);
+    for (int c = 0; c < columns; ++c) {
+        for (const FieldSlot &slot : m_fields)
+            if (slot.cell == cellOfColumn[c]) {
+                types[c] = slot.def.type;
+                names[c] = &slot.def.name;
+            }
+    }
+    // Dates repeat; converting each text once spares most of the work.
+    QHash<QString, QVariant> dates;
+    while (query.next()) {
+        const RowId id = m_store.addRow(owner);
+        QVariant *cells = m_store.cells(id);
+        for (int c = 0; c < columns; ++c) {
+            QVariant v = query.value(c);
+            if ((types[c] == FieldType::Date || types[c] == FieldType::DateTime) && v.typeId() == QMetaType::QString) {
+                auto it = dates.constFind(v.toString());
+                if (it == dates.cend()) {
+                    if (dates.size() > 100000)
+                        dates.clear();
+                    it = dates.insert(v.toString(), fromSqlValue(v, types[c], *names[c]));
+                }
+                cells[cellOfColumn[c]] = *it;
+            } else {
+                cells[cellOfColumn[c]] = fromSqlValue(v, types[c], *names[c]);
+            }
+        }
+        m_store.setLoaded(id);
+        m_order.push_back(id);
+    }
+}
+
+void ClientDataSet::computeLinks()
+{
+    m_links.clear();
+    for (const QString &name : paramNames(effectiveSql())) {
+        const int m = m_master->fieldIndex(name);
+        const int d = fieldIndex(name);
+        if (m >= 0 && d >= 0 && m_master->m_fields[m].cell >= 0 && m_fields[d].cell >= 0)
+            m_links.push_back({m_master->m_fields[m].cell, m_fields[d].cell});
+    }
+}
+
+void ClientDataSet::openDetails()
+{
+    for (ClientDataSet *detail : m_details) {
+        detail->fire(detail->beforeOpen);
+        if (detail->m_provider) {
+            detail->openFromProvider();
+        } else {
+            detail->m_store.reset(detail->m_stride);
+            detail->m_order.clear();
+        }
+        detail->startBrowse();
+        detail->openDetails();
+        detail->announceOpen();
+    }
+}
+
+void ClientDataSet::closeDetails()
+{
+    for (ClientDataSet *detail : m_details)
+        detail->close();
+}
+
+void ClientDataSet::startBrowse()
+{
+    m_state = DataSetState::Browse;
+    m_modified = false;
+    ++m_generation;
+    recompileFilter();
+    rebuildView(NoRow);
+    placeCursor(0);
+    m_bof = true;
+}
+
+void ClientDataSet::announceOpen()
+{
+    notify(DataEvent::DataSetChange);
+    fire(afterOpen);
+    fire(afterScroll);
+}
+
+void ClientDataSet::close()
+{
+    if (!isActive())
+        return;
+    fire(beforeClose);
+    closeDetails();
+    m_state = DataSetState::Inactive;
+    m_buffer.clear();
+    m_editRow = NoRow;
+    m_modified = false;
+    m_store.reset(0);
+    m_order.clear();
+    m_view.clear();
+    m_cursor = -1;
+    m_bof = m_eof = true;
+    ++m_generation;
+    dropDynamicFields();
+    notify(DataEvent::DataSetChange);
+    fire(afterClose);
+}
+
+void ClientDataSet::refresh()
+{
+    checkActive();
+    checkBrowseMode();
+    if (changeCount() > 0)
+        throw DataSetError(QStringLiteral("%1: Must apply updates before refreshing data").arg(m_name));
+    const int position = m_cursor;
+    close();
+    open();
+    if (position > 0 && !m_view.empty())
+        scrollTo(qMin(position, int(m_view.size()) - 1));
+}
+
+void ClientDataSet::checkActive() const
+{
+    if (!isActive())
+        throw DataSetError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(m_name));
+}
+
+void ClientDataSet::enableControls()
+{
+    if (m_disableCount > 0 && --m_disableCount == 0)
+        notify(DataEvent::DataSetChange);
+}
+
+void ClientDataSet::notify(DataEvent event, const Field *field)
+{
+    if (m_disableCount > 0)
+        return;
+    const QList<DataSource *> sources = m_sources;
+    for (DataSource *source : sources)
+        source->dataEvent(event, field);
+}
+
+void ClientDataSet::dataChanged(Bookmark keep)
+{
+    ++m_generation;
+    rebuildView(keep);
+    notify(DataEvent::DataSetChange);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "FieldDef.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+class Connection;
+class QSqlQuery;
+
+// What the engine says about a table that changes are written to.
+struct TableInfo
+{
+    QStringList columns;
+    QStringList primaryKey;
+    QString rowIdAlias;         // an INTEGER PRIMARY KEY column: the engine fills it when null
+    bool autoIncrement = false; // declared AUTOINCREMENT
+    bool hasColumn(const QString &name) const { return columns.contains(name, Qt::CaseInsensitive); }
+};
+
+// How an update or delete finds its row: by the key's original values
+// alone, or also by the original values of the changed fields, or of every
+// field but long texts, so that a row another user changed meanwhile is not
+// found.
+enum class UpdateMode { WhereKeyOnly, WhereChanged, WhereAll };
+
+// Feeds client datasets from a SELECT on a connection and names the table
+// their changes go back to.
+class DataSetProvider
+{
+public:
+    explicit DataSetProvider(Connection &connection);
+
+    Connection &connection() const { return m_connection; }
+    void setSql(const QString &sql) { m_sql = sql; }
+    // Lines are joined with line breaks.
+    void setSql(const QStringList &lines) { m_sql = lines.join(QLatin1Char('\n')); }
+    QString sql() const { return m_sql; }
+    // The table written to; by default the first one after FROM in the statement.
+    void setTableName(const QString &table) { m_tableName = table; }
+    QString updateTable(const QString &statement) const;
+    void setUpdateMode(UpdateMode mode) { m_updateMode = mode; }
+    UpdateMode updateMode() const { return m_updateMode; }
+    const TableInfo &tableInfo(const QString &table) const;
+
+    // Prepares the statement with its named parameters bound to the values
+    // given for each name, and runs it forward only. Throws DbError.
+    void execute(QSqlQuery &query, const QString &statement,
+                 const std::function<QVariant(const QString &name)> &paramValue) const;
+    // Binds new values to a query prepared by execute and runs it again.
+    void rerun(QSqlQuery &query, const QStringList &names,
+               const std::function<QVariant(const QString &name)> &paramValue) const;
+    // The type a result column was declared with, Unknown for expressions.
+    static FieldType declaredType(const QSqlQuery &query, int column, int *size);
+
+private:
+    Connection &m_connection;
+    QString m_sql;
+    QString m_tableName;
+    UpdateMode m_updateMode = UpdateMode::WhereAll;
+    mutable QHash<QString, TableInfo> m_tables;
+};

@@ -1,0 +1,118 @@
+#include "DataGrid.h"
+
+#include "DataGridModel.h"
+#include "SilentAbort.h"
+#include "data/DataSource.h"
+#include "interaction/Presenter.h"
+
+#include <QHeaderView>
+#include <QScopedValueRollback>
+
+DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionsClickable(true);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (m_model)
+            emit titleClicked(m_model->fieldNameAt(section));
+    });
+}
+
+void DataGrid::setDataSource(DataSource *source)
+{
+    delete m_model;
+    m_model = new DataGridModel(source, this);
+    setModel(m_model);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::modelReset);
+    connect(m_model, &DataGridModel::currentRowChanged, this, &DataGrid::followCursor);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::moveCursor);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &DataGrid::trackSelection);
+    modelReset();
+}
+
+void DataGrid::setColumnPixelWidth(const QString &fieldName, int pixels)
+{
+    m_widths.insert(fieldName.toUpper(), pixels);
+    modelReset();
+}
+
+void DataGrid::modelReset()
+{
+    m_picked.clear();
+    if (!m_model)
+        return;
+    const int charWidth = fontMetrics().averageCharWidth();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const Field *f = m_model->fieldAt(c);
+        const int pixels = m_widths.value(f->fieldName().toUpper(), -1);
+        setColumnWidth(c, pixels >= 0 ? pixels : qMin(f->displayWidth(), 60) * charWidth + 8);
+    }
+    showSortMarker();
+}
+
+void DataGrid::showSortMarker()
+{
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (const auto marker = m_model->sortMarker(c)) {
+            horizontalHeader()->setSortIndicatorShown(true);
+            horizontalHeader()->setSortIndicator(c, *marker);
+            return;
+        }
+    }
+    horizontalHeader()->setSortIndicatorShown(false);
+}
+
+void DataGrid::followCursor(int row)
+{
+    const QScopedValueRollback<bool> syncing(m_syncing, true);
+    const int column = qMax(currentIndex().column(), 0);
+    if (row < 0 || m_model->columnCount() == 0) {
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        return;
+    }
+    const QModelIndex target = m_model->index(row, column);
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    scrollTo(target);
+}
+
+void DataGrid::moveCursor(const QModelIndex &current)
+{
+    ClientDataSet *ds = m_model ? m_model->dataSource()->dataSet() : nullptr;
+    if (m_syncing || !ds || !ds->isActive() || !current.isValid() || current.row() == ds->recNo() - 1)
+        return;
+    try {
+        ds->setRecNo(current.row() + 1);
+    } catch (const SilentAbort &) {
+        followCursor(ds->recNo() - 1);
+    } catch (const DataSetError &e) {
+        presenter().errorBox(e.message());
+        followCursor(ds->recNo() - 1);
+    }
+}
+
+void DataGrid::trackSelection(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    ClientDataSet *ds = m_model->dataSource()->dataSet();
+    if (!ds || !ds->isActive())
+        return;
+    for (const QModelIndex &index : deselected.indexes())
+        if (index.column() == 0 && !selectionModel()->isRowSelected(index.row(), QModelIndex()))
+            m_picked.removeAll(ds->bookmarkAt(index.row()));
+    for (const QModelIndex &index : selected.indexes())
+        if (index.column() == 0 && !m_picked.contains(ds->bookmarkAt(index.row())))
+            m_picked.append(ds->bookmarkAt(index.row()));
+}
+
+void DataGrid::selectAllRows()
+{
+    selectAll();
+}
+
+void DataGrid::clearRowSelection()
+{
+    clearSelection();
+    m_picked.clear();
+}

@@ -1,0 +1,95 @@
+#include "FieldBinder.h"
+
+#include "ControlRegistry.h"
+#include "SilentAbort.h"
+#include "data/DataSource.h"
+#include "interaction/Presenter.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScopedValueRollback>
+#include <QWidget>
+
+FieldBinder::FieldBinder(QWidget *control, DataSource *source, const QString &fieldName)
+    : QObject(control), m_control(control), m_source(source), m_fieldName(fieldName)
+{
+    control->installEventFilter(this);
+    connect(source, &DataSource::dataSetChanged, this, &FieldBinder::refresh);
+    connect(source, &DataSource::dataSetScrolled, this, &FieldBinder::refresh);
+    connect(source, &DataSource::stateChanged, this, &FieldBinder::refresh);
+    connect(source, &DataSource::recordChanged, this, [this](const Field *changed) {
+        if (changed == field())
+            refresh();
+    });
+    source->addUpdateRecordHandler(this, [this] { commit(); });
+}
+
+Field *FieldBinder::field() const
+{
+    ClientDataSet *ds = m_source->dataSet();
+    return ds && ds->isActive() ? ds->findField(m_fieldName) : nullptr;
+}
+
+void FieldBinder::setEditable(bool editable)
+{
+    m_control->setEnabled(editable);
+}
+
+void FieldBinder::refresh()
+{
+    // Our own write (putting the dataset in edit, storing the value) must
+    // not show the field over what the user typed.
+    if (!m_control || m_writing)
+        return;
+    Field *f = field();
+    if (f && !m_registeredFor) {
+        ControlRegistry::registerControl(f->dataSet(), m_fieldName, m_control);
+        m_registeredFor = true;
+    }
+    display(f);
+    setEditable(f && !f->isReadOnly() && !f->dataSet().isReadOnly() && f->kind() == FieldKind::Data);
+}
+
+void FieldBinder::commit()
+{
+    Field *f = field();
+    if (m_writing || !f || !isDirty())
+        return;
+    {
+        QScopedValueRollback<bool> writing(m_writing, true);
+        ClientDataSet &ds = f->dataSet();
+        if (ds.state() == DataSetState::Browse)
+            ds.edit();
+        store(*f);
+    }
+    refresh();
+}
+
+void FieldBinder::commitOnFocusLoss()
+{
+    try {
+        commit();
+    } catch (const SilentAbort &) {
+        refresh();
+    } catch (const DataSetError &e) {
+        // The value stays in the control for the user to correct.
+        presenter().errorBox(e.message());
+        m_control->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void FieldBinder::watchFocus(QWidget *widget)
+{
+    widget->installEventFilter(this);
+}
+
+bool FieldBinder::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && qobject_cast<QWidget *>(watched)) {
+        // Focus moving inside the control (a combo's popup) is not a loss.
+        const QWidget *now = QApplication::focusWidget();
+        if (!now || (now != m_control && !m_control->isAncestorOf(now)))
+            commitOnFocusLoss();
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "data/ClientDataSet.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Routines the whole registry shares: reporting a failed rule, emptying a
+// dataset, moving rows between two selection lists, one-line excerpts.
+
+// An ordered list of error lines gathered by a batch check.
+using ListaErros = QStringList;
+
+// Reports a failed rule. With a list (batch): appends the line and returns.
+// Without one (interactive): puts the cursor on the field's control, shows
+// the long text, keeps it as UltimaMensagemErro and cancels the operation
+// in progress silently (throws SilentAbort).
+void AdicionarErro(ClientDataSet &registro, const QString &campo, const QString &textoLongo, ListaErros *lista,
+                   const QString &linhaErro);
+
+// The long text of the last interactive failure; the import words its own
+// failures with it too.
+QString UltimaMensagemErro();
+void DefinirUltimaMensagemErro(const QString &texto);
+
+// Deletes every row of the dataset.
+void ApagarTodos(ClientDataSet &dataSet);
+
+// Moves the selected rows of origem (every row when todos; the current row
+// when nothing is selected) to destino, field by field by name; empties the
+// selection. A destination field named exactly "id_plano_antigo" keeps a
+// value it already has.
+void MoverRegistros(ClientDataSet &origem, ClientDataSet &destino, bool todos, QList<Bookmark> &selecionados);
+
+// The one-line excerpt of a long text shown in grids.
+QString ResumirTexto(const QString &texto, int n);

@@ -1,0 +1,117 @@
+#include "RotinasDUNO.h"
+#include "SilentAbort.h"
+#include "TestPresenter.h"
+#include "data/Field.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An in-memory list with the fields of a selection list of plans.
+void criarLista(ClientDataSet &ds, const QList<int> &ids)
+{
+    ds.addField({.name = QStringLiteral("id_plano_antigo"), .type = FieldType::Integer});
+    ds.addField({.name = QStringLiteral("nome"), .type = FieldType::String, .size = 20});
+    ds.createDataSet();
+    for (int id : ids) {
+        ds.append();
+        ds.fieldByName(QStringLiteral("id_plano_antigo")).setValue(id);
+        ds.fieldByName(QStringLiteral("nome")).setValue(QStringLiteral("P%1").arg(id));
+        ds.post();
+    }
+}
+
+QList<int> ids(ClientDataSet &ds)
+{
+    QList<int> out;
+    for (ds.first(); !ds.eof(); ds.next())
+        out << ds.fieldByName(QStringLiteral("id_plano_antigo")).asInteger();
+    return out;
+}
+
+} // namespace
+
+TEST(ResumirTexto, CutsLongTextsAndTurnsLineBreaksIntoBlanks)
+{
+    const QString de120 = QStringLiteral("  ") + QString(118, QLatin1Char('a'));
+    EXPECT_EQ(ResumirTexto(de120, 95), QString(90, QLatin1Char('a')) + QStringLiteral("..."));
+    const QString de95 = QString(95, QLatin1Char('b'));
+    EXPECT_EQ(ResumirTexto(de95, 95), de95);
+    EXPECT_EQ(ResumirTexto(QStringLiteral(" linha 1\r\nlinha 2\nfim "), 95), QStringLiteral("linha 1  linha 2 fim"));
+    EXPECT_EQ(ResumirTexto(QStringLiteral("abcdefghij"), 8), QStringLiteral("abcde..."));
+}
+
+TEST(AdicionarErro, BatchAppendsTheLineAndGoesOn)
+{
+    TestPresenter::global().reset();
+    ClientDataSet ds;
+    criarLista(ds, {1});
+    ListaErros lista;
+    AdicionarErro(ds, QStringLiteral("nome"), QStringLiteral("longo"), &lista, QStringLiteral("  Plano X: curto  "));
+    EXPECT_EQ(lista, QStringList{QStringLiteral("Plano X: curto")});
+    EXPECT_TRUE(TestPresenter::global().messages().isEmpty());
+}
+
+TEST(AdicionarErro, InteractiveShowsTheLongTextFocusesTheFieldAndAbortsSilently)
+{
+    TestPresenter::global().reset();
+    ClientDataSet ds;
+    criarLista(ds, {1});
+    EXPECT_THROW(AdicionarErro(ds, QStringLiteral("nome"), QStringLiteral("Por favor, informe."), nullptr,
+                               QStringLiteral("linha")),
+                 SilentAbort);
+    ASSERT_EQ(TestPresenter::global().messages().size(), 1);
+    EXPECT_EQ(TestPresenter::global().messages().first().text, QStringLiteral("Por favor, informe."));
+    EXPECT_EQ(TestPresenter::global().messages().first().type, MsgDlgType::Error);
+    EXPECT_EQ(TestPresenter::global().focusedFields(), QStringList{QStringLiteral("nome")});
+    EXPECT_EQ(UltimaMensagemErro(), QStringLiteral("Por favor, informe."));
+}
+
+TEST(MoverRegistros, MovesTheSelectionAllOrTheCurrentRow)
+{
+    struct Caso
+    {
+        const char *nome;
+        bool todos;
+        QList<int> selecionarPosicoes;
+        QList<int> origemDepois;
+        QList<int> destinoDepois;
+    };
+    const Caso casos[] = {
+        {"three selected", false, {0, 2, 4}, {2, 4}, {1, 3, 5}},
+        {"all", true, {}, {}, {1, 2, 3, 4, 5}},
+        {"none selected moves the current row", false, {}, {1, 2, 4, 5}, {3}},
+    };
+    for (const Caso &c : casos) {
+        ClientDataSet origem, destino;
+        criarLista(origem, {1, 2, 3, 4, 5});
+        criarLista(destino, {});
+        origem.setRecNo(3);
+        QList<Bookmark> selecao;
+        for (int pos : c.selecionarPosicoes)
+            selecao << origem.bookmarkAt(pos);
+        MoverRegistros(origem, destino, c.todos, selecao);
+        EXPECT_EQ(ids(origem), c.origemDepois) << c.nome;
+        EXPECT_EQ(ids(destino), c.destinoDepois) << c.nome;
+        EXPECT_TRUE(selecao.isEmpty()) << c.nome;
+    }
+}
+
+TEST(MoverRegistros, AnEmptySourceDoesNothingAndAPlanIdOfTheDestinationIsKept)
+{
+    ClientDataSet vazia, destino;
+    criarLista(vazia, {});
+    criarLista(destino, {});
+    QList<Bookmark> selecao;
+    MoverRegistros(vazia, destino, true, selecao);
+    EXPECT_TRUE(destino.isEmpty());
+
+    ClientDataSet origem, rede;
+    criarLista(origem, {0, 9});
+    rede.addField({.name = QStringLiteral("id_plano_antigo"), .type = FieldType::Integer});
+    rede.addField({.name = QStringLiteral("nome"), .type = FieldType::String, .size = 20});
+    rede.createDataSet();
+    rede.onNewRecord = [](ClientDataSet &ds) { ds.fieldByName(QStringLiteral("id_plano_antigo")).setValue(7); };
+    MoverRegistros(origem, rede, true, selecao);
+    EXPECT_EQ(ids(rede), (QList<int>{7, 7}));
+}
