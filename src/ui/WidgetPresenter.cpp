@@ -1,5 +1,6 @@
 #include "WidgetPresenter.h"
 
+#include "ControlRegistry.h"
 #include "UMyMessageDlg.h"
 
 #include <QApplication>
@@ -68,6 +69,7 @@ void WidgetPresenter::setBusy(bool busy)
         QApplication::restoreOverrideCursor();
 }
 
-void WidgetPresenter::focusField(const ClientDataSet &, const QString &)
+void WidgetPresenter::focusField(const ClientDataSet &dataSet, const QString &fieldName)
 {
+    ControlRegistry::focusControl(dataSet, fieldName);
 }

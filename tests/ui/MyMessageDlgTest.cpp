@@ -4,7 +4,11 @@
 #include "UMyMessageDlg.h"
 #include "WidgetPresenter.h"
 
+#include "ControlRegistry.h"
+#include "data/ClientDataSet.h"
+
 #include <QApplication>
+#include <QLineEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollBar>
@@ -163,4 +167,23 @@ TEST(WidgetPresenter, ShowsTheDialogAndLeavesTheNormalPointer)
     EXPECT_EQ(r, ModalResult::No);
     EXPECT_EQ(titulo, QStringLiteral("Confirme"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(WidgetPresenter, PutsTheCursorOnTheControlRegisteredForTheField)
+{
+    ClientDataSet dados;
+    dados.addField({.name = QStringLiteral("cd_plano_oper"), .type = FieldType::String, .size = 20});
+    dados.createDataSet();
+    QWidget janela;
+    auto *outro = new QLineEdit(&janela);
+    auto *codigo = new QLineEdit(&janela);
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    outro->setFocus();
+    ControlRegistry::registerControl(dados, QStringLiteral("cd_plano_oper"), codigo);
+    WidgetPresenter presenter;
+    presenter.focusField(dados, QStringLiteral("CD_PLANO_OPER"));
+    EXPECT_TRUE(codigo->hasFocus());
+    presenter.focusField(dados, QStringLiteral("sem_controle"));
+    EXPECT_TRUE(codigo->hasFocus());
 }
