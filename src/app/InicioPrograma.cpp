@@ -2,6 +2,7 @@
 
 #include "AtualizacaoEsquema.h"
 #include "FrmApresentacao.h"
+#include "ModulosRegistro.h"
 #include "ModMenuPrincipal.h"
 #include "UDmConexao.h"
 #include "UfrmDlgConfigDirBanco.h"
@@ -16,6 +17,7 @@ InicioPrograma::InicioPrograma(const QString &programDir) : m_diretorioPrograma(
 InicioPrograma::~InicioPrograma()
 {
     m_menu.reset();
+    m_modulos.reset();
     if (DmConexao == m_conexao.get())
         DmConexao = nullptr;
 }
@@ -52,18 +54,17 @@ bool InicioPrograma::Executar()
         m_conexao->Conectar();
         Progresso(88);
         CriarMenuPrincipal();
+        if (m_conexao->ADOConnection.isOpen())
+            m_modulos = std::make_unique<ModulosRegistro>(*m_conexao, [this](int valor) { Progresso(valor); });
     } catch (const DbError &erro) {
         if (m_splash)
             m_splash->close();
+        m_menu.reset();
         presenter().errorBox(erro.message());
         m_codigoSaida = 1;
         return false;
     }
 
-    if (m_conexao->ADOConnection.isOpen()) {
-        Progresso(92);
-        Progresso(96);
-    }
     Progresso(100);
     if (m_conexao->EncerramentoSolicitado()) {
         if (m_splash)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+class ModulosRegistro;
 class TDmConexao;
 class TfrmModMenuPrincipal;
 
@@ -35,5 +36,6 @@ private:
     QPointer<TFrmSplach> m_splash;
     std::unique_ptr<TDmConexao> m_conexao;
     std::unique_ptr<TfrmModMenuPrincipal> m_menu;
+    std::unique_ptr<ModulosRegistro> m_modulos;
     int m_codigoSaida = 0;
 };

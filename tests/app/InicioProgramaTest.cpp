@@ -5,6 +5,12 @@
 #include "TempDir.h"
 #include "TestPresenter.h"
 #include "UDmConexao.h"
+#include "UDmMunicipio.h"
+#include "UdmControle.h"
+#include "UdmEstabSaude.h"
+#include "UdmLookup.h"
+#include "UdmPlanoAntigo.h"
+#include "UdmPlanoEstabSaude.h"
 #include "UfrmDlgConfigDirBanco.h"
 
 #include <QApplication>
@@ -49,6 +55,13 @@ TEST_F(InicioProgramaTest, StartsOnTheDeliveredDatabaseAndTheSplashClosesItselfA
     ASSERT_NE(inicio.menuPrincipal(), nullptr);
     EXPECT_TRUE(inicio.menuPrincipal()->isVisible());
     EXPECT_TRUE(DmConexao->ADOConnection.isOpen());
+    ASSERT_NE(dmControle, nullptr);
+    EXPECT_NE(dmLookup, nullptr);
+    EXPECT_NE(dmPlanoAntigo, nullptr);
+    EXPECT_NE(dmEstabSaude, nullptr);
+    EXPECT_NE(dmPlanoEstabSaude, nullptr);
+    EXPECT_NE(dmMunicipio, nullptr);
+    EXPECT_FALSE(dmControle->FaseCriticada(1));
     EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("duno.ini"))));
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("duno.mdbx"))));
     EXPECT_TRUE(TestPresenter::global().messages().isEmpty());
@@ -69,6 +82,7 @@ TEST_F(InicioProgramaTest, NoDatabaseAnywhereAndTheUserCancelsEndsTheProgramQuie
     EXPECT_TRUE(dialogoVisto);
     EXPECT_EQ(inicio.codigoSaida(), 0);
     EXPECT_FALSE(DmConexao->ADOConnection.isOpen());
+    EXPECT_EQ(dmPlanoAntigo, nullptr) << "data modules created without a database";
     EXPECT_TRUE(TestPresenter::global().messages().isEmpty());
     EXPECT_TRUE(TestPresenter::global().errorBoxes().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("duno.ini"))));
@@ -90,8 +104,33 @@ TEST_F(InicioProgramaTest, AFileThatIsNotADatabaseStopsWithTheEnginesMessageAndI
 
 TEST_F(InicioProgramaTest, AnOlderDatabaseIsUpgradedAtStart)
 {
+    // The delivered file as it was before the price index existed.
+    ASSERT_TRUE(QFile::copy(deliveredDatabasePath(), dir.file(QStringLiteral("duno.mdb"))));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("antigo"));
+        db.setDatabaseName(dir.file(QStringLiteral("duno.mdb")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const char *sql : {"DROP INDEX id_indice_reajuste",
+                                "CREATE TABLE velho AS SELECT id_plano_antigo, cd_plano_oper FROM TB_PLANO_ANTIGO",
+                                "DROP TABLE TB_PLANO_ANTIGO", "ALTER TABLE velho RENAME TO TB_PLANO_ANTIGO",
+                                "DROP TABLE TA_INDICE_REAJUSTE"})
+            ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("antigo"));
+    InicioPrograma inicio(dir.path());
+    ASSERT_TRUE(inicio.Executar());
+    EXPECT_TRUE(DmConexao->ADOConnection.columnNames(QStringLiteral("TB_PLANO_ANTIGO")).contains(QStringLiteral("id_indice_reajuste")));
+    ASSERT_NE(dmPlanoAntigo, nullptr);
+    dmPlanoAntigo->cdsIndiceReajuste.open();
+    EXPECT_EQ(dmPlanoAntigo->cdsIndiceReajuste.recordCount(), 6);
+}
+
+TEST_F(InicioProgramaTest, ADatabaseWithoutTheCodeTablesStopsWithTheEnginesMessage)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("incompleto"));
         db.setDatabaseName(dir.file(QStringLiteral("duno.mdb")));
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
@@ -99,10 +138,13 @@ TEST_F(InicioProgramaTest, AnOlderDatabaseIsUpgradedAtStart)
         q.exec(QStringLiteral("CREATE TABLE TB_PLANO_ANTIGO (id_plano_antigo INT NOT NULL PRIMARY KEY)"));
         db.close();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("antigo"));
+    QSqlDatabase::removeDatabase(QStringLiteral("incompleto"));
     InicioPrograma inicio(dir.path());
-    ASSERT_TRUE(inicio.Executar());
-    EXPECT_TRUE(DmConexao->ADOConnection.columnNames(QStringLiteral("TB_PLANO_ANTIGO")).contains(QStringLiteral("id_indice_reajuste")));
+    EXPECT_FALSE(inicio.Executar());
+    EXPECT_EQ(inicio.codigoSaida(), 1);
+    ASSERT_EQ(TestPresenter::global().errorBoxes().size(), 1);
+    EXPECT_TRUE(TestPresenter::global().errorBoxes().first().contains(QStringLiteral("no such table")))
+        << TestPresenter::global().errorBoxes().first().toStdString();
 }
 
 TEST_F(InicioProgramaTest, ClosingTheMainWindowAsksFirst)

@@ -1,0 +1,97 @@
+#include "UdmPlanoEstabSaude.h"
+
+#include "UDmConexao.h"
+#include "UdmPlanoAntigo.h"
+#include "data/DataSetError.h"
+#include "data/Field.h"
+
+TdmPlanoEstabSaude *dmPlanoEstabSaude = nullptr;
+
+TdmPlanoEstabSaude::TdmPlanoEstabSaude(TDmConexao &conexao) : dspEstabSaude(conexao.ADOConnection), m_conexao(conexao)
+{
+    dspEstabSaude.setSql(QStringList{QStringLiteral("SELECT * FROM RL_PLANO_ESTAB_SAUDE"),
+                                     QStringLiteral("WHERE ID_PLANO_ANTIGO = :ID_PLANO_ANTIGO"),
+                                     QStringLiteral("  AND ID_ESTAB_SAUDE  = :ID_ESTAB_SAUDE"), QString()});
+    cdsEstabSaude.setProvider(&dspEstabSaude);
+}
+
+bool TdmPlanoEstabSaude::ExisteVinculo(int idPlano, int idEstabelecimento)
+{
+    m_conexao.AbrirConsulta(QStringLiteral("SELECT * FROM RL_PLANO_ESTAB_SAUDE WHERE ID_PLANO_ANTIGO = ")
+                            + QString::number(idPlano) + QStringLiteral(" AND ID_ESTAB_SAUDE = ")
+                            + QString::number(idEstabelecimento));
+    return !m_conexao.qryGeneric.eof();
+}
+
+bool TdmPlanoEstabSaude::IncluirVinculo(int idPlano, int idEstabelecimento)
+{
+    try {
+        if (!cdsEstabSaude.isActive())
+            cdsEstabSaude.open();
+        cdsEstabSaude.append();
+        cdsEstabSaude.fieldByName(QStringLiteral("id_plano_antigo")).setValue(idPlano);
+        cdsEstabSaude.fieldByName(QStringLiteral("id_estab_saude")).setValue(idEstabelecimento);
+        cdsEstabSaude.post();
+        return true;
+    } catch (const std::exception &) {
+        if (cdsEstabSaude.isActive())
+            cdsEstabSaude.cancel();
+        return false;
+    }
+}
+
+void TdmPlanoEstabSaude::GravarVinculos()
+{
+    if (!cdsEstabSaude.isActive())
+        return;
+    QString recusa;
+    cdsEstabSaude.onReconcileError = [&](const UpdateError &erro) {
+        recusa = erro.message;
+        return ReconcileAction::Abort;
+    };
+    const int erros = cdsEstabSaude.changeCount() > 0 ? cdsEstabSaude.applyUpdates(0) : 0;
+    cdsEstabSaude.onReconcileError = nullptr;
+    if (erros > 0)
+        throw DataSetError(recusa);
+    cdsEstabSaude.close();
+}
+
+QString TdmPlanoEstabSaude::ResultadoVinculacao::Resumo() const
+{
+    const QString linha1 = incluidos == 0 ? QStringLiteral("Nenhum vínculo de rede hospitalar foi incluído.")
+                                          : QString::number(incluidos)
+                                                + QStringLiteral(" vínculos de rede hospitalar incluídos com sucesso.");
+    const QString linha2 = erros.isEmpty() ? QStringLiteral("Nenhum erro ocorrido.")
+                                           : QString::number(erros.size()) + QStringLiteral(" erros ocorridos.");
+    return linha1 + QLatin1Char('\r') + linha2;
+}
+
+TdmPlanoEstabSaude::ResultadoVinculacao TdmPlanoEstabSaude::VincularEmLote(ClientDataSet &planos,
+                                                                           ClientDataSet &estabelecimentos,
+                                                                           TdmPlanoAntigo &planoAntigo)
+{
+    ResultadoVinculacao resultado;
+    const auto texto = [](ClientDataSet &ds, const char *campo) { return ds.fieldByName(QLatin1String(campo)).asString(); };
+    for (planos.first(); !planos.eof(); planos.next()) {
+        const int idPlano = planos.fieldByName(QStringLiteral("id_plano_antigo")).asInteger();
+        const QString plano = texto(planos, "cd_plano_oper") + QStringLiteral(" - ") + texto(planos, "nm_comercial_plano");
+        if (!planoAntigo.PlanoPossuiRede(idPlano)) {
+            resultado.erros << QStringLiteral("O plano ") + plano
+                                   + QStringLiteral(" não pode ser vinculado a estabelecimentos de saúde, pois ")
+                                   + QStringLiteral("não possui rede hospitalar");
+            continue;
+        }
+        for (estabelecimentos.first(); !estabelecimentos.eof(); estabelecimentos.next()) {
+            const int idEstab = estabelecimentos.fieldByName(QStringLiteral("id_estab_saude")).asInteger();
+            if (ExisteVinculo(idPlano, idEstab)) {
+                resultado.erros << QStringLiteral("O Estabelecimento de Saúde ") + texto(estabelecimentos, "cd_cnpj_estab_saude")
+                                       + QStringLiteral(" - ") + texto(estabelecimentos, "nm_razao_social_estab_saude")
+                                       + QStringLiteral(" ") + QStringLiteral("já está vinculado à rede do plano ") + plano;
+            } else if (IncluirVinculo(idPlano, idEstab)) {
+                ++resultado.incluidos;
+            }
+        }
+    }
+    GravarVinculos();
+    return resultado;
+}

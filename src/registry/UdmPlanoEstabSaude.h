@@ -1,0 +1,47 @@
+#pragma once
+
+#include "RotinasDUNO.h"
+#include "data/ClientDataSet.h"
+#include "data/DataSetProvider.h"
+
+class TDmConexao;
+class TdmPlanoAntigo;
+
+// Single links between a plan and an establishment, gathered in memory
+// and written together; and the linking of many plans to many
+// establishments at once.
+class TdmPlanoEstabSaude
+{
+public:
+    explicit TdmPlanoEstabSaude(TDmConexao &conexao);
+
+    ClientDataSet cdsEstabSaude{QStringLiteral("cdsEstabSaude")};
+
+    bool ExisteVinculo(int idPlano, int idEstabelecimento);
+    // Adds the link to the buffer of new links (in memory).
+    bool IncluirVinculo(int idPlano, int idEstabelecimento);
+    // Writes the buffered links and closes the buffer. Throws with the
+    // engine's message when a link is refused.
+    void GravarVinculos();
+
+    struct ResultadoVinculacao
+    {
+        int incluidos = 0;
+        ListaErros erros;
+        // The two-line summary shown to the user.
+        QString Resumo() const;
+    };
+
+    // Links every plan of `planos` (fields id_plano_antigo, cd_plano_oper,
+    // nm_comercial_plano) to every establishment of `estabelecimentos`
+    // (id_estab_saude, cd_cnpj_estab_saude, nm_razao_social_estab_saude):
+    // plans without a network and pairs already linked become error lines.
+    ResultadoVinculacao VincularEmLote(ClientDataSet &planos, ClientDataSet &estabelecimentos,
+                                       TdmPlanoAntigo &planoAntigo);
+
+private:
+    DataSetProvider dspEstabSaude;
+    TDmConexao &m_conexao;
+};
+
+extern TdmPlanoEstabSaude *dmPlanoEstabSaude;
