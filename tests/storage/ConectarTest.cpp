@@ -2,6 +2,7 @@
 #include "TestPresenter.h"
 #include "UDmConexao.h"
 #include "UTOperadora.h"
+#include "db/DbError.h"
 #include "text/Windows1252.h"
 
 #include <QDir>
@@ -192,4 +193,27 @@ TEST_F(TesteGravacao, AReadOnlyFolderWarnsWithoutTryingTheInsert)
     EXPECT_TRUE(conexao.SemPermissaoGravacao());
     EXPECT_EQ(TestPresenter::global().messages().size(), 1);
     EXPECT_TRUE(conexao.ADOConnection.isOpen());
+}
+
+TEST_F(TesteGravacao, ConectarModoReopensExclusiveOnlyWhenNoOtherCopyHoldsTheFile)
+{
+    TempDir dir;
+    criarBanco(dir.path());
+    TDmConexao conexao(dir.path());
+    conexao.Conectar();
+    Connection outraCopia(QStringLiteral("outra-copia"));
+    outraCopia.setDatabasePath(conexao.CaminhoBanco());
+    outraCopia.open();
+
+    conexao.ADOConnection.close();
+    EXPECT_FALSE(conexao.ConectarModo(conexao.ADOConnection, true, 0));
+    EXPECT_FALSE(conexao.ADOConnection.isOpen());
+    outraCopia.close();
+    EXPECT_TRUE(conexao.ConectarModo(conexao.ADOConnection, true, 10));
+    EXPECT_FALSE(conexao.ConectarModo(conexao.ADOConnection, false, 1)) << "the mode changed on an open connection";
+    outraCopia.setShareMode(Connection::ShareMode::DenyNone);
+    EXPECT_THROW(outraCopia.open(), DbError);
+    conexao.ADOConnection.close();
+    EXPECT_TRUE(conexao.ConectarModo(conexao.ADOConnection, false, 1));
+    EXPECT_NO_THROW(outraCopia.open());
 }
