@@ -1,49 +1,21 @@
 // Builds the delivered database: runs the schema, then loads every
 // seed/<TABLE>.tsv into its table. Usage: duno-seed SCHEMA.sql SEED_DIR OUT.mdb
+#include "ToolSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTextStream>
-#include <cstdio>
+
+using namespace ToolSupport;
 
 namespace {
 
-[[noreturn]] void die(const QString &message)
-{
-    std::fprintf(stderr, "duno-seed: %s\n", qPrintable(message));
-    std::exit(1);
-}
-
-QString readAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        die(QStringLiteral("não foi possível ler %1").arg(path));
-    return QString::fromUtf8(f.readAll());
-}
-
-void runSchema(QSqlDatabase &db, const QString &schema)
-{
-    QString statement;
-    for (const QString &line : schema.split(QLatin1Char('\n'))) {
-        if (line.trimmed().startsWith(QLatin1String("--")))
-            continue;
-        statement += line + QLatin1Char('\n');
-        if (line.trimmed().endsWith(QLatin1Char(';'))) {
-            QSqlQuery q(db);
-            if (!q.exec(statement))
-                die(q.lastError().text() + QLatin1String("\n") + statement);
-            statement.clear();
-        }
-    }
-}
-
 void loadTable(QSqlDatabase &db, const QString &table, const QString &path)
 {
-    QStringList lines = readAll(path).split(QLatin1Char('\n'));
+    QStringList lines = QString::fromUtf8(readFile(path)).split(QLatin1Char('\n'));
     if (lines.isEmpty())
         die(QStringLiteral("%1 vazio").arg(path));
     const QStringList columns = lines.takeFirst().trimmed().split(QLatin1Char('\t'));
@@ -76,6 +48,7 @@ void loadTable(QSqlDatabase &db, const QString &table, const QString &path)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    setToolName("duno-seed");
     const QStringList args = app.arguments();
     if (args.size() != 4)
         die(QStringLiteral("uso: duno-seed SCHEMA.sql PASTA_SEED SAIDA.mdb"));
@@ -87,7 +60,7 @@ int main(int argc, char **argv)
         db.setDatabaseName(partial);
         if (!db.open())
             die(db.lastError().text());
-        runSchema(db, readAll(args[1]));
+        runScript(db, QString::fromUtf8(readFile(args[1])));
         db.transaction();
         const QDir seed(args[2]);
         for (const QString &file : seed.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name))
@@ -98,8 +71,6 @@ int main(int argc, char **argv)
         db.close();
     }
     QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
-    QFile::remove(out);
-    if (!QFile::rename(partial, out))
-        die(QStringLiteral("não foi possível criar %1").arg(out));
+    putInPlace(partial, out);
     return 0;
 }

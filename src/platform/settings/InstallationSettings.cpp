@@ -42,7 +42,7 @@ QString InstallationSettings::chaveJUX()
 
 QString InstallationSettings::enderecoVersao()
 {
-    return value("EnderecoVersao", QStringLiteral("http://www.ziv.gov.br/duno/versis.xml"));
+    return value("EnderecoVersao", QStringLiteral("http://www.ziv.gov.br/metadados/aplicativos/DUNO/DUNO.xml"));
 }
 
 QString InstallationSettings::servidorRecepcao()

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// gzip files (RFC 1952) of one file, written and read with zlib.
+namespace ArquivoGzip {
+
+struct Cabecalho
+{
+    bool temNome = false;
+    QString nome;
+};
+
+// The header of a gzip file. Throws DeliveryError when the file is not gzip:
+// another signature or method, a reserved flag, shorter than its header, or
+// a field that runs past the end.
+Cabecalho LerCabecalho(const QString &arquivo);
+
+// Compresses origem into destino at level 6 with the default strategy; the
+// header names origem's file (without folder) and nothing else. On failure
+// nothing is left at destino and erro says why.
+bool Compactar(const QString &origem, const QString &destino, QString *erro);
+
+// Expands the first member of a gzip file into destino, checking its CRC and
+// length. progresso receives each whole percent of the input read.
+bool Expandir(const QString &origem, const QString &destino, const std::function<void(int)> &progresso,
+              QString *erro);
+
+}

@@ -1,0 +1,140 @@
+#include "BackupRestore.h"
+
+#include "ArquivoGzip.h"
+#include "DeliveryError.h"
+#include "db/Connection.h"
+#include "db/DatabaseFile.h"
+#include "db/ShareLock.h"
+#include "interaction/MyMessageDlg.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+void informar(const QString &texto)
+{
+    MyMessageDlg(texto, MsgDlgType::Information, MsgDlgBtn::Ok);
+}
+
+void informarErro(const QString &texto)
+{
+    MyMessageDlg(texto, MsgDlgType::Error, MsgDlgBtn::Ok);
+}
+
+} // namespace
+
+TBackupRestore::TBackupRestore(Connection &conexao, const QString &arquivoBanco)
+    : m_conexao(conexao), m_arquivoBanco(arquivoBanco)
+{
+}
+
+QString TBackupRestore::NomePadrao(const QString &pasta, const QString &prefixo, const QDateTime &momento)
+{
+    return pasta + prefixo + momento.toString(QStringLiteral("yyyyMMddhhmm")) + QStringLiteral(".bkp");
+}
+
+void TBackupRestore::MostrarProgresso(bool visivel)
+{
+    if (ExibirProgresso)
+        ExibirProgresso(visivel);
+}
+
+void TBackupRestore::Reabrir(bool estavaAberta)
+{
+    if (estavaAberta)
+        m_conexao.open();
+}
+
+bool TBackupRestore::Backup(const QString &arquivoBackup)
+{
+    if (!QFileInfo(m_arquivoBanco).isFile()) {
+        informarErro(QStringLiteral("O arquivo de dados ") + m_arquivoBanco + QStringLiteral(" não foi encontrado"));
+        return false;
+    }
+    const bool aberta = m_conexao.isOpen();
+    bool sucesso = false;
+    try {
+        m_conexao.close();
+        sucesso = Compactar(arquivoBackup);
+    } catch (const std::exception &erro) {
+        informar(QStringLiteral("Não foi possivel realizar o processo de backup \r") + errorMessage(erro));
+    }
+    Reabrir(aberta);
+    return sucesso;
+}
+
+bool TBackupRestore::Compactar(const QString &arquivoBackup)
+{
+    QString erro;
+    if (!ArquivoGzip::Compactar(m_arquivoBanco, arquivoBackup, &erro)) {
+        presenter().errorBox(erro);
+        return false;
+    }
+    informar(QStringLiteral("Cópia de segurança criada com sucesso"));
+    return true;
+}
+
+bool TBackupRestore::Restore(const QString &arquivoBackup)
+{
+    if (!QFileInfo(arquivoBackup).isFile()) {
+        informarErro(QStringLiteral("O arquivo de backup ") + arquivoBackup + QStringLiteral(" não foi encontrado"));
+        return false;
+    }
+    ArquivoGzip::Cabecalho cabecalho;
+    try {
+        cabecalho = ArquivoGzip::LerCabecalho(arquivoBackup);
+    } catch (const DeliveryError &) {
+        informar(QStringLiteral("O arquivo selecionado não possui o formato correspondente ao arquivo de backup."));
+        return false;
+    }
+    if (!cabecalho.temNome
+        || cabecalho.nome.compare(QFileInfo(m_arquivoBanco).fileName(), Qt::CaseInsensitive) != 0) {
+        informar(QStringLiteral("O arquivo de backup selecionado não contém a base de dados do sistema."));
+        return false;
+    }
+
+    const bool aberta = m_conexao.isOpen();
+    bool sucesso = false;
+    try {
+        m_conexao.close();
+        sucesso = Substituir(arquivoBackup);
+    } catch (const std::exception &erro) {
+        informar(QStringLiteral("Não foi possível realizar o processo de restore \r") + errorMessage(erro));
+    }
+    MostrarProgresso(false);
+    Reabrir(aberta);
+    return sucesso;
+}
+
+bool TBackupRestore::Substituir(const QString &arquivoBackup)
+{
+    // The old database stays in place until the expansion has succeeded;
+    // the exclusive lock keeps every other copy away meanwhile, and refuses
+    // the restore while one of them has the database open.
+    ShareLock trava(m_arquivoBanco);
+    if (trava.acquire(ShareLock::Mode::Exclusive) != ShareLock::Result::Acquired) {
+        informar(QStringLiteral("Não será possível efetuar a restauração da base de dados neste momento, pois "
+                                "possivelmente ela está sendo utilizada por algum outro usuário."));
+        return false;
+    }
+
+    MostrarProgresso(true);
+    const QString expandido = m_arquivoBanco + QStringLiteral(".restore");
+    QString erro;
+    if (!ArquivoGzip::Expandir(arquivoBackup, expandido, Progresso, &erro)) {
+        presenter().errorBox(erro);
+        return false;
+    }
+    // A journal left by the old file must never be applied to the restored one.
+    for (const char *sufixo : {"-journal", "-wal", "-shm"})
+        QFile::remove(m_arquivoBanco + QLatin1String(sufixo));
+    if (!DatabaseFile::replace(expandido, m_arquivoBanco, &erro)) {
+        QFile::remove(expandido);
+        presenter().errorBox(QStringLiteral("Não foi possível substituir o arquivo %1: %2").arg(m_arquivoBanco, erro));
+        return false;
+    }
+    informar(QStringLiteral("Restauração concluída com sucesso"));
+    return true;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class Connection;
+class QDateTime;
+
+// Backup and restore of the whole database file, shared by the window and
+// the command line: messages go through the program's message door, the
+// connection is closed while the file is copied and reopened afterwards.
+class TBackupRestore
+{
+public:
+    // arquivoBanco: full path of the live database.
+    TBackupRestore(Connection &conexao, const QString &arquivoBanco);
+
+    // Shown while a restore expands the backup, with whole percents.
+    std::function<void(bool visivel)> ExibirProgresso;
+    std::function<void(int percentual)> Progresso;
+
+    // True when the copy was made or put back.
+    bool Backup(const QString &arquivoBackup);
+    bool Restore(const QString &arquivoBackup);
+
+    // "DUNO200603051407.bkp" in the given folder for 14:07 on 5 March 2006.
+    static QString NomePadrao(const QString &pasta, const QString &prefixo, const QDateTime &momento);
+
+private:
+    bool Compactar(const QString &arquivoBackup);
+    bool Substituir(const QString &arquivoBackup);
+    void Reabrir(bool estavaAberta);
+    void MostrarProgresso(bool visivel);
+
+    Connection &m_conexao;
+    QString m_arquivoBanco;
+};

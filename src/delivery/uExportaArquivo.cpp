@@ -1,0 +1,381 @@
+#include "uExportaArquivo.h"
+
+#include "DecryptFile.h"
+#include "DeliveryError.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "settings/InstallationSettings.h"
+#include "text/Windows1252.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <QUrl>
+#include <sqlite3.h>
+
+namespace {
+
+const QByteArray FimLinha = QByteArrayLiteral("\r\n");
+
+QString engineMessage(const QSqlError &error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
+QString comSeparador(const QString &dir)
+{
+    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+}
+
+QString doisDigitos(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+sqlite3_stmt *comandoNativo(const QSqlQuery &query)
+{
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt *const *>(handle.constData());
+}
+
+// Columns without a declared type (expressions) take the kind of each value.
+TTipoValor tipoDoValor(const QVariant &valor)
+{
+    switch (valor.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return TTipoValor::Inteiro;
+    case QMetaType::Double:
+        return TTipoValor::Fracionario;
+    case QMetaType::QString:
+        return TTipoValor::Texto;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return TTipoValor::Data;
+    default:
+        return TTipoValor::Outro;
+    }
+}
+
+QString semBarras(QString texto)
+{
+    return texto.replace(QLatin1Char('|'), QLatin1Char(' '));
+}
+
+void gravar(QFile &arquivo, const QString &linha, bool fimDeLinha)
+{
+    QByteArray bytes = Windows1252::encode(linha);
+    if (fimDeLinha)
+        bytes += FimLinha;
+    if (arquivo.write(bytes) != bytes.size())
+        throw DeliveryError(QStringLiteral("Erro ao gravar o arquivo \"%1\": %2")
+                                .arg(arquivo.fileName(), arquivo.errorString()));
+}
+
+void abrir(QFile &arquivo, QIODevice::OpenMode modo)
+{
+    if (!arquivo.open(modo))
+        throw DeliveryError(QStringLiteral("Erro ao abrir o arquivo \"%1\": %2")
+                                .arg(arquivo.fileName(), arquivo.errorString()));
+}
+
+void fechar(QFile &arquivo)
+{
+    if (!arquivo.flush())
+        throw DeliveryError(QStringLiteral("Erro ao gravar o arquivo \"%1\": %2")
+                                .arg(arquivo.fileName(), arquivo.errorString()));
+    arquivo.close();
+}
+
+// The deciphered definitions database, open read-only for one run; closing
+// it deletes the working copy.
+class ConexaoDefinicoes
+{
+public:
+    explicit ConexaoDefinicoes(const QString &arquivo) : m_arquivo(arquivo)
+    {
+        m_nome = QStringLiteral("exptdefs-%1").arg(reinterpret_cast<quintptr>(this));
+    }
+
+    ~ConexaoDefinicoes()
+    {
+        if (QSqlDatabase::contains(m_nome)) {
+            QSqlDatabase::database(m_nome, false).close();
+            QSqlDatabase::removeDatabase(m_nome);
+        }
+        if (QFileInfo::exists(m_arquivo))
+            QFile::remove(m_arquivo);
+    }
+
+    ConexaoDefinicoes(const ConexaoDefinicoes &) = delete;
+    ConexaoDefinicoes &operator=(const ConexaoDefinicoes &) = delete;
+
+    // False when the file cannot be opened as a database.
+    bool Abrir()
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nome);
+        db.setDatabaseName(QUrl::fromLocalFile(m_arquivo).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        if (!db.open())
+            return false;
+        QSqlQuery teste(db);
+        return teste.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    }
+
+    QString Nome() const { return m_nome; }
+
+private:
+    QString m_arquivo;
+    QString m_nome;
+};
+
+} // namespace
+
+TTabela::TTabela(::Connection &connection, const QVariantList &parametros, const QString &nomeTabela,
+                 const QString &select, const QString &acao)
+    : m_nomeTabela(nomeTabela), m_acao(acao), m_query(std::make_unique<QSqlQuery>(connection.database()))
+{
+    m_query->setForwardOnly(true);
+    if (!m_query->prepare(select))
+        throw DbError(engineMessage(m_query->lastError()));
+    sqlite3_stmt *comando = comandoNativo(*m_query);
+    const int quantidade = comando ? sqlite3_bind_parameter_count(comando) : 0;
+    for (int i = 0; i < quantidade; ++i)
+        m_query->bindValue(i, i < parametros.size() ? parametros.at(i) : QVariant());
+    if (!m_query->exec())
+        throw DbError(engineMessage(m_query->lastError()));
+
+    comando = comandoNativo(*m_query);
+    const int colunas = m_query->record().count();
+    for (int i = 0; i < colunas; ++i) {
+        const char *declarado = comando ? sqlite3_column_decltype(comando, i) : nullptr;
+        m_tipos << (declarado ? TipoDeclarado(QString::fromUtf8(declarado)) : TTipoValor::Outro);
+        m_declarado << (declarado != nullptr);
+    }
+}
+
+TTabela::~TTabela() = default;
+
+TTipoValor TTabela::TipoDeclarado(const QString &tipoDeclarado)
+{
+    const QString tipo = tipoDeclarado.toUpper();
+    if (tipo.startsWith(QLatin1String("DATE")) || tipo.startsWith(QLatin1String("TIMESTAMP")))
+        return TTipoValor::Data;
+    if (tipo.contains(QLatin1String("INT")) || tipo.contains(QLatin1String("COUNTER")))
+        return TTipoValor::Inteiro;
+    for (const char *texto : {"CHAR", "CLOB", "TEXT", "MEMO"})
+        if (tipo.contains(QLatin1String(texto)))
+            return TTipoValor::Texto;
+    for (const char *fracionario : {"REAL", "FLOA", "DOUB", "CURRENCY", "MONEY", "DECIMAL", "NUMERIC"})
+        if (tipo.contains(QLatin1String(fracionario)))
+            return TTipoValor::Fracionario;
+    return TTipoValor::Outro;
+}
+
+QString TTabela::FormatarValor(const QVariant &valor, TTipoValor tipo)
+{
+    if (valor.isNull())
+        return QString();
+
+    QString texto = valor.toString();
+    texto.replace(QLatin1String("\n\r"), QLatin1String(" "));
+    texto.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    texto.replace(QLatin1Char('\r'), QLatin1Char(' '));
+
+    bool ok = false;
+    switch (tipo) {
+    case TTipoValor::Texto:
+        return semBarras(texto);
+    case TTipoValor::Inteiro: {
+        const qlonglong numero = valor.toLongLong(&ok);
+        return ok ? QString::number(numero) : semBarras(texto);
+    }
+    case TTipoValor::Fracionario: {
+        const double numero = valor.toDouble(&ok);
+        if (!ok)
+            return semBarras(texto);
+        const QString escrito = QString::number(numero, 'f', 2);
+        return escrito == QLatin1String("-0.00") ? QStringLiteral("0.00") : escrito;
+    }
+    case TTipoValor::Data: {
+        QDate data = valor.typeId() == QMetaType::QDateTime ? valor.toDateTime().date()
+                                                             : valor.typeId() == QMetaType::QDate
+                                                                   ? valor.toDate()
+                                                                   : QDate::fromString(texto.left(10), QStringLiteral("yyyy-MM-dd"));
+        return data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : semBarras(texto);
+    }
+    case TTipoValor::Outro:
+        break;
+    }
+    return texto;
+}
+
+QStringList TTabela::LinhasRegistro(const QString &linha, const QString &prefixo)
+{
+    if (linha.size() <= TamanhoMaximoLinha)
+        return {linha};
+
+    const QString inicio = prefixo + QLatin1Char('3');
+    const QString dados = linha.mid(inicio.size());
+    const qsizetype restante = dados.size() - TamanhoPrimeiroFragmento;
+    const int total = 1 + static_cast<int>((restante + TamanhoMaximoLinha - 1) / TamanhoMaximoLinha);
+    const auto marca = [total](int n) {
+        return QStringLiteral("<#frac(") + doisDigitos(n) + doisDigitos(total) + QStringLiteral(")#>");
+    };
+
+    QStringList linhas{inicio + marca(1) + dados.left(TamanhoPrimeiroFragmento)};
+    for (int n = 2; n <= total; ++n)
+        linhas << marca(n) + dados.mid(TamanhoPrimeiroFragmento + qsizetype(n - 2) * TamanhoMaximoLinha, TamanhoMaximoLinha);
+    return linhas;
+}
+
+int TTabela::GravarEntidade(const QString &nomeArquivo, const QString &prefixo)
+{
+    QFile arquivo(nomeArquivo);
+    abrir(arquivo, QIODevice::WriteOnly | QIODevice::Append);
+
+    const QString entidade = m_nomeTabela.toUpper();
+    const QSqlRecord colunas = m_query->record();
+    int linhas = 0;
+    while (m_query->next()) {
+        if (linhas == 0) {
+            QStringList nomes;
+            for (int i = 0; i < colunas.count(); ++i)
+                nomes << colunas.fieldName(i);
+            gravar(arquivo, prefixo + QStringLiteral("2@") + entidade + QStringLiteral(" (") + m_acao
+                                + QStringLiteral(") ") + nomes.join(QLatin1Char('|')),
+                   true);
+        }
+        QStringList valores;
+        for (int i = 0; i < colunas.count(); ++i) {
+            const QVariant valor = m_query->value(i);
+            valores << FormatarValor(valor, m_declarado.at(i) ? m_tipos.at(i) : tipoDoValor(valor));
+        }
+        for (const QString &linha : LinhasRegistro(prefixo + QLatin1Char('3') + valores.join(QLatin1Char('|')), prefixo))
+            gravar(arquivo, linha, true);
+        ++linhas;
+    }
+    if (m_query->lastError().isValid())
+        throw DbError(engineMessage(m_query->lastError()));
+    if (linhas > 0)
+        gravar(arquivo, prefixo + QStringLiteral("2#") + entidade + QLatin1Char('|') + QString::number(linhas), true);
+    fechar(arquivo);
+    return linhas;
+}
+
+TExportaArquivo::TExportaArquivo(const QString &diretorioAplicacao)
+    : m_diretorioAplicacao(comSeparador(diretorioAplicacao.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                     : diretorioAplicacao))
+{
+}
+
+void TExportaArquivo::setPrefixo(const QString &prefixo)
+{
+    const QString limpo = prefixo.trimmed();
+    if (limpo.size() > 2)
+        throw DeliveryError(QStringLiteral("O Prefixo do arquivo deve ter no máximo 2 caracteres."));
+    m_prefixo = limpo;
+}
+
+void TExportaArquivo::setNomeArquivoExptDefs(const QString &nome)
+{
+    const QString limpo = nome.trimmed();
+    if (QFileInfo(limpo).fileName().trimmed() != limpo)
+        throw DeliveryError(QStringLiteral("Informar apenas o nome do arquivo. O caminho padrão é o diretório da aplicação \r"
+                                           "e não deve ser informado nesta propriedade."));
+    m_nomeArquivoExptDefs = limpo;
+}
+
+QString TExportaArquivo::ArquivoTrabalho() const
+{
+    return m_diretorioAplicacao + QFileInfo(m_nomeArquivoExptDefs).completeBaseName() + QStringLiteral(".mdb");
+}
+
+void TExportaArquivo::CriarCopiaTrabalho()
+{
+    TDecryptFile decifrador;
+    decifrador.ArquivoOriginal = m_diretorioAplicacao + m_nomeArquivoExptDefs;
+    decifrador.ArquivoDestino = ArquivoTrabalho();
+    decifrador.ExcecaoErro = true;
+    try {
+        decifrador.setSenha(InstallationSettings::senhaDefinicoesExportacao());
+        decifrador.Executar();
+    } catch (const DeliveryError &) {
+        throw DeliveryError(QStringLiteral("Erro ao acessar arquivo \"") + m_nomeArquivoExptDefs
+                            + QStringLiteral("\", que faz parte da instalação deste aplicativo.\r")
+                            + QStringLiteral("Obtenha este arquivo no site da ZIV <") + InstallationSettings::sitioZIV()
+                            + QStringLiteral(">, copie-o para o diretório desta aplicação \r")
+                            + QStringLiteral("e tente novamente. Verifique também os privilégios de acesso na pasta \"")
+                            + m_diretorioAplicacao + QStringLiteral("\"."));
+    }
+}
+
+QString TExportaArquivo::MontarHeader(const QString &conexaoDefinicoes) const
+{
+    QString header = HeaderArquivo;
+    const qsizetype posicao = header.indexOf(TagVersao, 0, Qt::CaseInsensitive);
+    if (posicao < 0)
+        return header;
+
+    QString versao;
+    QSqlQuery consulta(QSqlDatabase::database(conexaoDefinicoes, false));
+    if (!consulta.exec(QStringLiteral("SELECT NUMERO_VERSAO FROM CONTROLE_VERSAO")))
+        versao = QStringLiteral("1");
+    else if (consulta.next())
+        versao = consulta.value(0).toString().trimmed().left(255);
+    return header.replace(posicao, TagVersao.size(), versao);
+}
+
+int TExportaArquivo::GravarEntidades(QSqlQuery &definicoes, const QVariantList &parametros)
+{
+    int linhas = 0;
+    while (definicoes.next()) {
+        TTabela tabela(*Connection, parametros, definicoes.value(0).toString(), definicoes.value(1).toString(),
+                       definicoes.value(2).toString());
+        linhas += tabela.GravarEntidade(NomeArquivo, m_prefixo);
+    }
+    if (definicoes.lastError().isValid())
+        throw DbError(engineMessage(definicoes.lastError()));
+    return linhas;
+}
+
+bool TExportaArquivo::Executar(const QVariantList &parametros)
+{
+    CriarCopiaTrabalho();
+    ConexaoDefinicoes definicoes(ArquivoTrabalho());
+    if (!definicoes.Abrir())
+        throw DeliveryError(QStringLiteral("Impossível conectar-se ao arquivo \"") + ArquivoTrabalho()
+                            + QStringLiteral("\". Verifique os privilégios de acesso na \r") + QStringLiteral("pasta \"")
+                            + m_diretorioAplicacao + QStringLiteral("\" (pasta da aplicação)\r")
+                            + QStringLiteral(" e se há espaço disponível no disco."));
+
+    int total = 1;
+    QSqlQuery entidades(QSqlDatabase::database(definicoes.Nome(), false));
+    entidades.setForwardOnly(true);
+    if (!entidades.exec(QStringLiteral("SELECT TABLENAME, [SELECT], ACAO FROM ENTIDADE_EXPORTAVEL\nORDER BY ORDEM")))
+        throw DbError(engineMessage(entidades.lastError()));
+    const QString header = MontarHeader(definicoes.Nome());
+
+    QFile arquivo(NomeArquivo);
+    abrir(arquivo, QIODevice::WriteOnly | QIODevice::Truncate);
+    gravar(arquivo, m_prefixo + QLatin1Char('1') + header, true);
+    fechar(arquivo);
+
+    total += GravarEntidades(entidades, parametros);
+
+    abrir(arquivo, QIODevice::WriteOnly | QIODevice::Append);
+    ++total;
+    gravar(arquivo, m_prefixo + QStringLiteral("9|TOTAL|") + QString::number(total), false);
+    fechar(arquivo);
+    return true;
+}

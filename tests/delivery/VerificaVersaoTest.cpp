@@ -1,0 +1,253 @@
+#include "TempDir.h"
+#include "TestPresenter.h"
+#include "UfrmZivAvisoVersao.h"
+#include "ZivVerificaVersaoSis.h"
+#include "settings/InstallationSettings.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Serves one fixed document over HTTP on 127.0.0.1.
+class ServidorHttp : public QTcpServer
+{
+    Q_OBJECT
+
+public:
+    explicit ServidorHttp(QByteArray corpo, int status = 200) : m_corpo(std::move(corpo)), m_status(status)
+    {
+        connect(this, &QTcpServer::newConnection, this, &ServidorHttp::atender);
+        listen(QHostAddress::LocalHost);
+    }
+
+    QString endereco() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/metadados/aplicativos/DUNO/DUNO.xml").arg(serverPort());
+    }
+
+private:
+    void atender()
+    {
+        while (QTcpSocket *s = nextPendingConnection()) {
+            connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                m_pedido += s->readAll();
+                if (!m_pedido.contains("\r\n\r\n"))
+                    return;
+                s->write(QStringLiteral("HTTP/1.1 %1 X\r\nContent-Type: text/xml\r\nContent-Length: %2\r\n"
+                                        "Connection: close\r\n\r\n")
+                             .arg(m_status)
+                             .arg(m_corpo.size())
+                             .toLatin1()
+                         + m_corpo);
+                s->disconnectFromHost();
+            });
+            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        }
+    }
+
+    QByteArray m_corpo;
+    int m_status;
+    QByteArray m_pedido;
+};
+
+// Catches the link the notice opens instead of starting a browser.
+class AbridorDeLinks : public QObject
+{
+    Q_OBJECT
+
+public:
+    AbridorDeLinks() { QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "abrir"); }
+    ~AbridorDeLinks() override { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
+    QList<QUrl> abertos;
+
+public slots:
+    void abrir(const QUrl &url) { abertos << url; }
+};
+
+QByteArray pacote(const QString &linhas)
+{
+    return (QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+                           "<FIELD attrname=\"Sistema\" fieldtype=\"string\" WIDTH=\"20\"/>"
+                           "<FIELD attrname=\"Versao\" fieldtype=\"string\" WIDTH=\"20\"/>"
+                           "<FIELD attrname=\"PermiteExecVersaoAntiga\" fieldtype=\"string\" WIDTH=\"1\"/>"
+                           "<FIELD attrname=\"LinkDownload\" fieldtype=\"string\" WIDTH=\"200\"/>"
+                           "</FIELDS><PARAMS/></METADATA><ROWDATA>")
+            + linhas + QStringLiteral("</ROWDATA></DATAPACKET>"))
+        .toUtf8();
+}
+
+QString linha(const char *sistema, const char *versao, const char *permite)
+{
+    return QStringLiteral("<ROW Sistema=\"%1\" Versao=\"%2\" PermiteExecVersaoAntiga=\"%3\" "
+                          "LinkDownload=\"http://www.ziv.gov.br/duno/setup.exe\"/>")
+        .arg(QLatin1String(sistema), QLatin1String(versao), QLatin1String(permite));
+}
+
+struct Aviso
+{
+    bool mostrado = false;
+    QString titulo;
+    QString barra;
+    QString mensagem;
+    QString link;
+    bool textoVermelho = false;
+    bool tamanhoFixo = false;
+};
+
+class VerificaVersao : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestPresenter::global().reset();
+        anterior = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+    }
+
+    void TearDown() override { QDir::setCurrent(anterior); }
+
+    // Runs the check; a notice that shows is read and closed with OK.
+    bool executar(const QString &endereco, const QString &versao = QStringLiteral("1.2.3"))
+    {
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, [this] {
+            auto *janela = qobject_cast<TfrmZivAvisoVersao *>(QApplication::activeModalWidget());
+            if (!janela)
+                return;
+            aviso.mostrado = true;
+            aviso.titulo = janela->windowTitle();
+            aviso.barra = janela->lblTitulo->text();
+            aviso.mensagem = janela->lblMensagem->text();
+            aviso.link = janela->lblLink->text();
+            aviso.textoVermelho = janela->lblFinalizacao->isVisible();
+            aviso.tamanhoFixo = janela->minimumSize() == janela->maximumSize();
+            janela->btnOk->click();
+        });
+        vigia.start(10);
+        TZivVerificaVersaoSis verificacao;
+        verificacao.ArquivoXmlWeb = endereco;
+        verificacao.SistemaVersao = versao;
+        verificacao.EncerrarPrograma = [this] { encerrado = true; };
+        return verificacao.Execute();
+    }
+
+    bool versisPresente() const { return QFile::exists(dir.file(QStringLiteral("versis.xml"))); }
+
+    TempDir dir;
+    QString anterior;
+    Aviso aviso;
+    bool encerrado = false;
+};
+
+} // namespace
+
+TEST_F(VerificaVersao, NoticeAndEndFollowTheListedVersion)
+{
+    struct Caso
+    {
+        const char *nome;
+        const char *sigla;
+        const char *listada;
+        const char *permite;
+        bool aviso;
+        bool encerra;
+    };
+    const Caso casos[] = {
+        {"same version", "DUNO", "1.2.3", "N", false, false},
+        {"newer listed, older allowed", "duno", "1.3.0", "S", true, false},
+        {"newer listed, older forbidden", "DUNO", "1.3.0", "N", true, true},
+        {"newer listed, flag empty", "Duno", "1.3.0", "", true, true},
+        {"running copy is newer", "DUNO", "1.2.0", "N", false, false},
+    };
+    for (const Caso &c : casos) {
+        aviso = Aviso();
+        encerrado = false;
+        ServidorHttp servidor(pacote(linha("OUTRO", "9.9.9", "N") + linha(c.sigla, c.listada, c.permite)));
+        EXPECT_TRUE(executar(servidor.endereco())) << c.nome;
+        EXPECT_EQ(aviso.mostrado, c.aviso) << c.nome;
+        EXPECT_EQ(aviso.textoVermelho, c.encerra) << c.nome;
+        EXPECT_EQ(encerrado, c.encerra) << c.nome;
+        EXPECT_FALSE(versisPresente()) << c.nome;
+    }
+    EXPECT_TRUE(TestPresenter::global().messages().isEmpty());
+}
+
+TEST_F(VerificaVersao, NoticeShowsItsTextsAndOpensTheLink)
+{
+    ServidorHttp servidor(pacote(linha("DUNO", "1.3.0", "S")));
+    ASSERT_TRUE(executar(servidor.endereco()));
+    EXPECT_EQ(aviso.titulo, "Atualização da versão do sistema");
+    EXPECT_EQ(aviso.barra, "  Atualização do sistema DUNO");
+    EXPECT_EQ(aviso.mensagem, "Caro usuário, sua versão do sistema DUNO esta desatualizada.\n"
+                              "A nova versão 1.3.0 já esta disponivel no site da ZIV no endereço: ");
+    EXPECT_TRUE(aviso.link.contains(QLatin1String("http://www.ziv.gov.br/duno/setup.exe")));
+    EXPECT_TRUE(aviso.tamanhoFixo);
+
+    AbridorDeLinks abridor;
+    TfrmZivAvisoVersao janela(QStringLiteral("DUNO"), QStringLiteral("1.3.0"),
+                              QStringLiteral("http://www.ziv.gov.br/duno/setup.exe"), false);
+    EXPECT_EQ(janela.lblFinalizacao->text(), "A versão atual da sua aplicação não deve mais ser utilizada, por isso, a "
+                                             "mesma \nserá finalizada. Por favor, atualize a versão do seu aplicativo.");
+    emit janela.lblLink->linkActivated(QStringLiteral("http://www.ziv.gov.br/duno/setup.exe"));
+    EXPECT_EQ(abridor.abertos, QList<QUrl>{QUrl(QStringLiteral("http://www.ziv.gov.br/duno/setup.exe"))});
+    EXPECT_EQ(TestPresenter::global().busyDepth(), 0);
+}
+
+TEST_F(VerificaVersao, UnlistedAcronymCountsAsUpToDateAndKeepsTheFile)
+{
+    ServidorHttp servidor(pacote(linha("OUTRO", "9.9.9", "N")));
+    EXPECT_TRUE(executar(servidor.endereco()));
+    EXPECT_FALSE(aviso.mostrado);
+    EXPECT_TRUE(versisPresente());
+}
+
+TEST_F(VerificaVersao, FailuresAreSilentExceptAFileThatIsNotADataPacket)
+{
+    QTcpServer fechado;
+    fechado.listen(QHostAddress::LocalHost);
+    const QString semServidor = QStringLiteral("http://127.0.0.1:%1/DUNO.xml").arg(fechado.serverPort());
+    fechado.close();
+    EXPECT_FALSE(executar(semServidor)) << "no server";
+
+    ServidorHttp naoEncontrado(pacote(linha("DUNO", "9.9.9", "N")), 404);
+    EXPECT_FALSE(executar(naoEncontrado.endereco())) << "server error";
+
+    ServidorHttp naoXml("isto <nao> e XML");
+    EXPECT_FALSE(executar(naoXml.endereco())) << "not XML";
+
+    QDir(dir.path()).mkdir(QStringLiteral("versis.xml"));
+    ServidorHttp bom(pacote(linha("DUNO", "9.9.9", "N")));
+    EXPECT_FALSE(executar(bom.endereco())) << "versis.xml cannot be written";
+    QDir(dir.path()).rmdir(QStringLiteral("versis.xml"));
+
+    EXPECT_TRUE(TestPresenter::global().messages().isEmpty());
+    EXPECT_FALSE(aviso.mostrado);
+    EXPECT_FALSE(encerrado);
+    EXPECT_FALSE(versisPresente());
+
+    ServidorHttp html("<html><body>Manutenção</body></html>");
+    EXPECT_FALSE(executar(html.endereco()));
+    ASSERT_EQ(TestPresenter::global().messages().size(), 1);
+    EXPECT_FALSE(TestPresenter::global().messages().first().text.isEmpty());
+    EXPECT_FALSE(versisPresente());
+}
+
+TEST_F(VerificaVersao, AddressComesFromTheInstallationSettings)
+{
+    InstallationSettings::useFile(dir.write(QStringLiteral("instalacao.ini"),
+                                            "[Instalacao]\nEnderecoVersao=http://ziv.teste/metadados/aplicativos/DUNO/DUNO.xml\n"));
+    EXPECT_EQ(TZivVerificaVersaoSis().ArquivoXmlWeb, "http://ziv.teste/metadados/aplicativos/DUNO/DUNO.xml");
+    InstallationSettings::useFile(QString());
+}
+
+#include "VerificaVersaoTest.moc"
