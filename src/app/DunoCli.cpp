@@ -1,15 +1,12 @@
 // The command-line entry: backup and restore of the database that duno.ini
-// beside the program points to, with the same code and messages as the
+// beside the program points to (found as at start-up), with the same code and messages as the
 // window. Usage: duno-cli [--sim] backup ARQUIVO | restore ARQUIVO
 #include "BackupRestore.h"
-#include "ConfiguracaoDuno.h"
 #include "ConsolePresenter.h"
 #include "DeliveryError.h"
 #include "UDmConexao.h"
-#include "db/Connection.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <cstdio>
 
 namespace {
@@ -42,19 +39,16 @@ int main(int argc, char **argv)
     ConsolePresenter console(respostaSim);
     setPresenter(&console);
 
-    const QString ini = QDir(QCoreApplication::applicationDirPath()).filePath(TDmConexao::NomeArquivoIni);
-    QString diretorio = ConfiguracaoDuno::LerDiretorioBase(ini);
-    if (diretorio.isEmpty()) {
-        std::fprintf(stderr, "duno-cli: %s não informa o diretório da base de dados (DiretorioBase).\n", qUtf8Printable(ini));
+    // The same search as at start-up, without the folder dialog.
+    TDmConexao localizacao;
+    if (!localizacao.LocalizarBanco()) {
+        std::fprintf(stderr, "duno-cli: nenhuma base de dados encontrada: o %s desta pasta não aponta para um "
+                             "diretório com %s, e não há %s junto ao programa.\n",
+                     qUtf8Printable(TDmConexao::NomeArquivoIni), qUtf8Printable(TDmConexao::NomeArquivoBanco),
+                     qUtf8Printable(TDmConexao::NomeArquivoBanco));
         return SaidaFalha;
     }
-    if (!diretorio.endsWith(QLatin1Char('/')))
-        diretorio += QLatin1Char('/');
-
-    const QString banco = diretorio + TDmConexao::NomeArquivoBanco;
-    Connection conexao(QStringLiteral("duno-cli"));
-    conexao.setDatabasePath(banco);
-    TBackupRestore copia(conexao, banco);
+    TBackupRestore copia(localizacao.ADOConnection, localizacao.CaminhoBanco());
     try {
         const bool sucesso = operacao == QLatin1String("backup") ? copia.Backup(arquivo) : copia.Restore(arquivo);
         return sucesso ? 0 : SaidaFalha;

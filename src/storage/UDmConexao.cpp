@@ -112,8 +112,6 @@ void TDmConexao::Conectar()
 {
     if (ADOConnection.isOpen())
         ADOConnection.close();
-    m_diretorioPrograma = comSeparador(QDir::cleanPath(m_diretorioExecutavel));
-
     if (!LocalizarBanco()) {
         m_encerrar = true;
         return;
@@ -136,6 +134,7 @@ void TDmConexao::Conectar()
 
 bool TDmConexao::LocalizarBanco()
 {
+    m_diretorioPrograma = comSeparador(QDir::cleanPath(m_diretorioExecutavel));
     if (QFileInfo::exists(CaminhoIni())) {
         m_diretorioBanco = ConfiguracaoDuno::LerDiretorioBase(CaminhoIni());
         if (!m_diretorioBanco.isEmpty() && QFileInfo::exists(CaminhoBanco()))

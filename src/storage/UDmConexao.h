@@ -35,6 +35,9 @@ public:
     void DefinirBarraProgresso(std::function<void(int)> barra);
     void DefinirPedidoDiretorio(PedidoDiretorio pedido);
     void Conectar();
+    // Finds the database folder as the start-up does: duno.ini, else duno.mdb
+    // beside the program (written to duno.ini), else the folder request.
+    bool LocalizarBanco();
 
     QString DiretorioPrograma() const { return m_diretorioPrograma; }
     QString DiretorioBanco() const { return m_diretorioBanco; }
@@ -45,7 +48,6 @@ public:
     bool SemPermissaoGravacao() const { return m_semPermissao; }
 
 private:
-    bool LocalizarBanco();
     bool PedirDiretorio();
     bool GravarConfiguracaoPadrao();
     void CompactarBanco();

@@ -124,5 +124,13 @@ TEST_F(DunoCli, WrongUsageOrNoConfiguredDatabaseExitNonZero)
     QFile::remove(dir.file(QStringLiteral("programa/duno.ini")));
     const Execucao semIni = rodar({QStringLiteral("backup"), dir.file(QStringLiteral("x.bkp"))});
     EXPECT_EQ(semIni.saida, 1);
-    EXPECT_TRUE(semIni.erros.contains(QLatin1String("DiretorioBase"))) << semIni.erros.toStdString();
+    EXPECT_TRUE(semIni.erros.contains(QLatin1String("nenhuma base de dados encontrada"))) << semIni.erros.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("x.bkp"))));
+
+    // A first run beside the delivered database finds it as the program does.
+    ASSERT_TRUE(QFile::copy(deliveredDatabasePath(), dir.file(QStringLiteral("programa/duno.mdb"))));
+    const Execucao junto = rodar({QStringLiteral("backup"), dir.file(QStringLiteral("x.bkp"))});
+    EXPECT_EQ(junto.saida, 0) << junto.erros.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("x.bkp"))));
+    EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("programa/duno.ini"))));
 }
