@@ -1,26 +1,11 @@
 #include "ConsolePresenter.h"
 
+#include "interaction/MyMessageDlg.h"
+
 #include <QCoreApplication>
 #include <cstdio>
 
 namespace {
-
-QString tituloDoTipo(MsgDlgType type)
-{
-    switch (type) {
-    case MsgDlgType::Warning:
-        return QStringLiteral("CUIDADO");
-    case MsgDlgType::Error:
-        return QStringLiteral("E R R O");
-    case MsgDlgType::Information:
-        return QStringLiteral("Informação");
-    case MsgDlgType::Confirmation:
-        return QStringLiteral("Confirme");
-    case MsgDlgType::Custom:
-        break;
-    }
-    return QStringLiteral("DUNO");
-}
 
 void escrever(const QString &titulo, QString texto)
 {
@@ -35,7 +20,8 @@ void escrever(const QString &titulo, QString texto)
 ModalResult ConsolePresenter::messageDlg(const QString &message, MsgDlgType type, MsgDlgButtons buttons,
                                          const QString &title, const QImage &)
 {
-    escrever(title.isEmpty() ? tituloDoTipo(type) : title, message);
+    const QString titulo = title.isEmpty() ? TituloDoTipo(type) : title;
+    escrever(titulo.isEmpty() ? QStringLiteral("DUNO") : titulo, message);
     if (buttons.testFlag(MsgDlgBtn::Yes) && buttons.testFlag(MsgDlgBtn::No))
         return m_respostaSim ? ModalResult::Yes : ModalResult::No;
     if (buttons.testFlag(MsgDlgBtn::Ok))

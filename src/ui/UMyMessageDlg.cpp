@@ -1,6 +1,7 @@
 #include "UMyMessageDlg.h"
 
 #include "ImpressaoTela.h"
+#include "interaction/MyMessageDlg.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -76,23 +77,6 @@ int TfrmMyMessageDlg::LarguraJanela(int larguraGrupo)
     if (larguraGrupo < 500)
         return 600;
     return 790;
-}
-
-QString TfrmMyMessageDlg::TituloDoTipo(MsgDlgType type)
-{
-    switch (type) {
-    case MsgDlgType::Warning:
-        return QStringLiteral("CUIDADO");
-    case MsgDlgType::Error:
-        return QStringLiteral("E R R O");
-    case MsgDlgType::Information:
-        return QStringLiteral("Informação");
-    case MsgDlgType::Confirmation:
-        return QStringLiteral("Confirme");
-    case MsgDlgType::Custom:
-        break;
-    }
-    return {};
 }
 
 TfrmMyMessageDlg::TfrmMyMessageDlg(const QString &message, MsgDlgType type, MsgDlgButtons buttons,

@@ -34,7 +34,6 @@ public:
 
     static int LarguraGrupo(int quantidadeBotoes);
     static int LarguraJanela(int larguraGrupo);
-    static QString TituloDoTipo(MsgDlgType type);
 
     QTextEdit *memMensagem = nullptr;
     QLabel *imgIcone = nullptr;
