@@ -4,10 +4,10 @@
 #include "db/DbError.h"
 #include "interaction/Presenter.h"
 
-bool DunoApplication::notify(QObject *receiver, QEvent *event)
+bool ExecutarTratandoErros(const std::function<bool()> &trabalho)
 {
     try {
-        return QApplication::notify(receiver, event);
+        return trabalho();
     } catch (const SilentAbort &) {
         // The user has already been told; the operation just stops.
     } catch (const DbError &erro) {
@@ -16,4 +16,9 @@ bool DunoApplication::notify(QObject *receiver, QEvent *event)
         presenter().errorBox(QString::fromStdString(erro.what()));
     }
     return false;
+}
+
+bool DunoApplication::notify(QObject *receiver, QEvent *event)
+{
+    return ExecutarTratandoErros([&] { return QApplication::notify(receiver, event); });
 }

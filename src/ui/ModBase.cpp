@@ -1,6 +1,8 @@
 #include "ModBase.h"
 
 #include "ImpressaoTela.h"
+#include "data/ClientDataSet.h"
+#include "data/Field.h"
 #include "interaction/Presenter.h"
 #include "settings/InstallationSettings.h"
 
@@ -62,4 +64,18 @@ void TfrmModBase::AbrirCalculadora()
     const QString programa = partes.takeFirst();
     // A calculator that cannot be started is not worth a message.
     QProcess::startDetached(programa, partes);
+}
+
+void TfrmModBase::AtualizarLookups(ClientDataSet &dataSet)
+{
+    for (int i = 0; i < dataSet.fieldCount(); ++i) {
+        const FieldDef &def = dataSet.fieldDef(i);
+        ClientDataSet *origem = def.lookup.dataSet;
+        if (def.kind != FieldKind::Lookup || !origem || !origem->provider())
+            continue;
+        if (origem->tag() == 0 && origem->isActive())
+            origem->close();
+        if (!origem->isActive())
+            origem->open();
+    }
 }

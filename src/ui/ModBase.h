@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class ClientDataSet;
 class QAction;
 
 // Base of every window of the program: F5 opens the calculator from any
@@ -17,6 +18,10 @@ public:
     void ImprimirJanela();
     // Starts the calculator and does not wait for it.
     static void AbrirCalculadora();
+    // Re-reads the lookup sources of the dataset's lookup fields that are
+    // fed by the database: an open source with tag 0 is closed and opened
+    // again; one with another tag is only opened when closed.
+    static void AtualizarLookups(ClientDataSet &dataSet);
 
     QAction *actCalculadora = nullptr;
 

@@ -1,4 +1,9 @@
 #include "ModDialogo.h"
+#include "data/ClientDataSet.h"
+#include "data/DataSetProvider.h"
+#include "data/Field.h"
+#include "db/Connection.h"
+#include "db/SqlQuery.h"
 #include "TempDir.h"
 #include "TestPresenter.h"
 #include "settings/InstallationSettings.h"
@@ -9,6 +14,7 @@
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -91,4 +97,48 @@ TEST(TfrmModDialogo, BarButtonsRunTheirActions)
     cancelar.spbCancelar->click();
     EXPECT_EQ(cancelar.result(), QDialog::Rejected);
     EXPECT_FALSE(cancelar.isVisible());
+}
+
+TEST(TfrmModBase, AtualizarLookupsRereadsDatabaseSourcesUnlessTagged)
+{
+    TempDir dir;
+    const QString caminho = dir.file(QStringLiteral("lookups.mdb"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("criar-lookups"));
+        db.setDatabaseName(caminho);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("CREATE TABLE TA_A (id INT PRIMARY KEY, de TEXT)"));
+        q.exec(QStringLiteral("INSERT INTO TA_A VALUES (1, 'um')"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("criar-lookups"));
+    Connection conexao(QStringLiteral("lookups"));
+    conexao.setDatabasePath(caminho);
+    conexao.open();
+    DataSetProvider dsp(conexao);
+    dsp.setSql(QStringLiteral("SELECT * FROM TA_A"));
+    ClientDataSet fonte, marcada, memoria, registro;
+    fonte.setProvider(&dsp);
+    marcada.setProvider(&dsp);
+    marcada.setTag(1);
+    memoria.addField({.name = QStringLiteral("id"), .type = FieldType::Integer});
+    memoria.createDataSet();
+    for (ClientDataSet *origem : {&fonte, &marcada, &memoria})
+        registro.addField({.name = QStringLiteral("L%1").arg(registro.fieldCount()), .type = FieldType::String,
+                           .kind = FieldKind::Lookup, .lookup = {origem, "id", "id", "id"}});
+    registro.addField({.name = QStringLiteral("id"), .type = FieldType::Integer});
+    fonte.open();
+    marcada.open();
+    SqlQuery q(conexao);
+    q.setSql(QStringLiteral("INSERT INTO TA_A VALUES (2, 'dois')"));
+    q.execSQL();
+
+    TfrmModBase::AtualizarLookups(registro);
+    EXPECT_EQ(fonte.recordCount(), 2) << "an untagged source was not re-read";
+    EXPECT_EQ(marcada.recordCount(), 1) << "a tagged source was re-read";
+    EXPECT_TRUE(memoria.isActive());
+    marcada.close();
+    TfrmModBase::AtualizarLookups(registro);
+    EXPECT_EQ(marcada.recordCount(), 2) << "a closed tagged source was not opened";
 }

@@ -101,6 +101,10 @@ public:
     DataSetState state() const { return m_state; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isReadOnly() const { return m_readOnly; }
+    // A free mark for the program's own use (a lookup source that must not
+    // be refreshed carries a non-zero tag).
+    void setTag(int tag) { m_tag = tag; }
+    int tag() const { return m_tag; }
 
     // Cursor over the current view (index order, filter, master row).
     void first();
@@ -295,6 +299,7 @@ private:
     bool m_modified = false;
     bool m_inNewRecord = false;
     bool m_readOnly = false;
+    int m_tag = 0;
     QVariant *m_calcCells = nullptr;
     quint64 m_generation = 1;
 
