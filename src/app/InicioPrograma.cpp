@@ -33,7 +33,6 @@ void InicioPrograma::Progresso(int valor)
 bool InicioPrograma::Executar()
 {
     QApplication::setApplicationName(QStringLiteral("DUNO"));
-    QApplication::setApplicationDisplayName(QStringLiteral("DUNO"));
 
     m_splash = new TFrmSplach;
     m_splash->show();
@@ -45,7 +44,13 @@ bool InicioPrograma::Executar()
     m_conexao->DefinirPedidoDiretorio([this](const QString &nomeArquivo) -> std::optional<QString> {
         TfrmDlgConfigDirBanco dialogo(m_conexao->DiretorioPrograma());
         dialogo.DefinirNomeArquivo(nomeArquivo);
-        if (dialogo.exec() != QDialog::Accepted)
+        // The splash stays on top of everything: it steps aside while the user answers.
+        if (m_splash)
+            m_splash->hide();
+        const bool confirmado = dialogo.exec() == QDialog::Accepted;
+        if (m_splash)
+            m_splash->show();
+        if (!confirmado)
             return std::nullopt;
         return dialogo.DiretorioEscolhido();
     });

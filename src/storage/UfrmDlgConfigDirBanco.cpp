@@ -30,6 +30,7 @@ TfrmDlgConfigDirBanco::TfrmDlgConfigDirBanco(const QString &diretorioPrograma, Q
     grade->addWidget(edtCaminho, 1, 0);
     grade->addWidget(SpeedButton1, 1, 1);
     grade->setRowStretch(2, 1);
+    resize(560, 160);
 }
 
 void TfrmDlgConfigDirBanco::Procurar()
