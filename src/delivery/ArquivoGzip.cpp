@@ -173,7 +173,12 @@ Cabecalho LerCabecalho(const QString &arquivo)
     return cabecalho;
 }
 
-bool Compactar(const QString &origem, const QString &destino, QString *erro)
+namespace {
+
+// Opens both files, runs the transformation, and removes the output when
+// anything failed, so no half-written file is left behind.
+bool transformar(const QString &origem, const QString &destino, QString *erro,
+                 const std::function<bool(QFile &entrada, QFile &saida)> &transformacao)
 {
     QFile entrada(origem);
     if (!entrada.open(QIODevice::ReadOnly))
@@ -182,8 +187,7 @@ bool Compactar(const QString &origem, const QString &destino, QString *erro)
     if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return falhar(erro, QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(destino, saida.errorString()));
 
-    const QByteArray nome = Windows1252::encode(QFileInfo(origem).fileName());
-    bool ok = compactar(entrada, saida, nome, erro);
+    bool ok = transformacao(entrada, saida);
     if (ok && !saida.flush())
         ok = falhar(erro, erroGravacao(saida));
     saida.close();
@@ -192,23 +196,20 @@ bool Compactar(const QString &origem, const QString &destino, QString *erro)
     return ok;
 }
 
+} // namespace
+
+bool Compactar(const QString &origem, const QString &destino, QString *erro)
+{
+    const QByteArray nome = Windows1252::encode(QFileInfo(origem).fileName());
+    return transformar(origem, destino, erro,
+                       [&](QFile &entrada, QFile &saida) { return compactar(entrada, saida, nome, erro); });
+}
+
 bool Expandir(const QString &origem, const QString &destino, const std::function<void(int)> &progresso,
               QString *erro)
 {
-    QFile entrada(origem);
-    if (!entrada.open(QIODevice::ReadOnly))
-        return falhar(erro, QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(origem, entrada.errorString()));
-    QFile saida(destino);
-    if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return falhar(erro, QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(destino, saida.errorString()));
-
-    bool ok = expandir(entrada, saida, progresso, erro);
-    if (ok && !saida.flush())
-        ok = falhar(erro, erroGravacao(saida));
-    saida.close();
-    if (!ok)
-        QFile::remove(destino);
-    return ok;
+    return transformar(origem, destino, erro,
+                       [&](QFile &entrada, QFile &saida) { return expandir(entrada, saida, progresso, erro); });
 }
 
 }
