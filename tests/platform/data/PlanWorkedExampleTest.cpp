@@ -2,6 +2,7 @@
 // exclusions, each exclusion with its care types, edited in memory and
 // written in one batch on the delivered database.
 #include "TempDir.h"
+#include "TestDatabase.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSetProvider.h"
 #include "db/Connection.h"
@@ -103,19 +104,7 @@ protected:
         ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
     }
 
-    QStringList rows(const QString &sql)
-    {
-        QSqlQuery q(connection.database());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-        QStringList out;
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.record().count(); ++i)
-                values << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
-            out << values.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList rows(const QString &sql) { return selectRows(connection, sql); }
 
     QStringList snapshot()
     {

@@ -11,6 +11,23 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+// The rows of a SELECT on the connection, each as its values joined with
+// "|", null shown as "null".
+inline QStringList selectRows(Connection &connection, const QString &sql)
+{
+    QSqlQuery q(connection.database());
+    if (!q.exec(sql))
+        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    QStringList out;
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
+        out << values.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 // A fresh SQLite file in a temporary folder with the statements given,
 // opened on a connection of its own.
 class TestDatabase
@@ -37,20 +54,7 @@ public:
     }
 
     // The rows of a SELECT, each as its values joined with "|".
-    QStringList rows(const QString &sql)
-    {
-        QSqlQuery q(m_connection.database());
-        if (!q.exec(sql))
-            ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        QStringList out;
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.record().count(); ++i)
-                values << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
-            out << values.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList rows(const QString &sql) { return selectRows(m_connection, sql); }
 
 private:
     TempDir m_dir;
