@@ -5,6 +5,7 @@
 #include "UDmMunicipio.h"
 #include "ValidaCPFeCGC.h"
 #include "data/Field.h"
+#include "data/FieldFormat.h"
 #include "interaction/MyMessageDlg.h"
 
 #include <QDateTime>
@@ -161,7 +162,7 @@ void TdmEstabSaude::CriticarEstabelecimento(ClientDataSet &e, ListaErros *lista)
              "Por favor, informe o Tipo de contratualização da entidade hospitalar com a operadora.",
              c + QStringLiteral(": Tipo de contratualização não informado"));
     const Field &contrato = e.fieldByName(QStringLiteral("dt_contrato_oper"));
-    if (!contrato.isNull() && contrato.asDateTime() > QDateTime::currentDateTime())
+    if (!contrato.isNull() && contrato.asDateTime() > currentDateTimeValue())
         erro("dt_contrato_oper", "A Data do contrato não poderá ser superior à data atual.",
              c + QStringLiteral(": Data do contrato superior à data atual"));
 }

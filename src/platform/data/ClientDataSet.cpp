@@ -8,6 +8,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 const QString ClientDataSet::DefaultOrder = QStringLiteral("DEFAULT_ORDER");
 const QString ClientDataSet::ChangeIndex = QStringLiteral("CHANGEINDEX");
@@ -122,8 +123,7 @@ void ClientDataSet::createDataSet()
     for (const FieldSlot &slot : m_fields)
         if (slot.def.kind == FieldKind::Data && slot.def.type == FieldType::Unknown)
             throw DataSetError(QStringLiteral("%1: Field '%2' has no type").arg(m_name, slot.def.name));
-    m_store.reset(m_stride);
-    m_order.clear();
+    resetRows();
     startBrowse();
     for (ClientDataSet *detail : m_details) {
         detail->fire(detail->beforeOpen);
@@ -146,9 +146,7 @@ void ClientDataSet::open()
     } catch (...) {
         closeDetails();
         m_state = DataSetState::Inactive;
-        m_store.reset(0);
-        m_order.clear();
-        m_view.clear();
+        resetRows();
         placeCursor(-1);
         dropDynamicFields();
         throw;
@@ -180,15 +178,14 @@ void ClientDataSet::openFromProvider()
     const QSqlRecord record = query.record();
     for (int c = 0; c < record.count(); ++c)
         cellOfColumn.push_back(m_fields[fieldIndex(record.fieldName(c))].cell);
-    m_store.reset(m_stride);
-    m_order.clear();
+    resetRows();
     if (!m_master) {
         loadRows(query, NoRow, cellOfColumn);
     } else {
         query.finish();
         computeLinks();
         const RowStore &masters = m_master->m_store;
-        for (RowId r : m_master->m_order) {
+        for (RowId r = 0; r < masters.size(); ++r) {
             if (!masters.exists(r))
                 continue;
             m_provider->rerun(query, parsed.names, paramFor(masters.cells(r)));
@@ -247,6 +244,16 @@ void ClientDataSet::loadRows(QSqlQuery &query, RowId owner, const std::vector<in
     }
     // Dates repeat; converting each text once spares most of the work.
     QHash<QString, QVariant> dates;
+    // A stored value the field cannot hold (a date that is not a date) opens
+    // as null, and the rest of the rows load: one bad value must not keep
+    // the user from the others. Updates find such a row by its key.
+    auto convert = [&](const QVariant &v, int c) {
+        try {
+            return fromSqlValue(v, types[c], *names[c]);
+        } catch (const DataSetError &) {
+            return QVariant();
+        }
+    };
     while (query.next()) {
         const RowId id = m_store.addRow(owner);
         QVariant *cells = m_store.cells(id);
@@ -257,16 +264,66 @@ void ClientDataSet::loadRows(QSqlQuery &query, RowId owner, const std::vector<in
                 if (it == dates.cend()) {
                     if (dates.size() > 100000)
                         dates.clear();
-                    it = dates.insert(v.toString(), fromSqlValue(v, types[c], *names[c]));
+                    it = dates.insert(v.toString(), convert(v, c));
                 }
                 cells[cellOfColumn[c]] = *it;
             } else {
-                cells[cellOfColumn[c]] = fromSqlValue(v, types[c], *names[c]);
+                cells[cellOfColumn[c]] = convert(v, c);
             }
         }
-        m_store.setLoaded(id);
-        m_order.push_back(id);
+        commitLoaded(id);
     }
+}
+
+void ClientDataSet::resetRows()
+{
+    m_store.reset(m_stride);
+    m_rowsOf.clear();
+    m_lastOrderKey = 0;
+    m_view.clear();
+    for (const auto &index : m_indexes) {
+        index->rows.clear();
+        index->built = false;
+    }
+    m_ownViewOrdering.reset();
+    m_viewOrdering = &m_defaultOrdering;
+}
+
+void ClientDataSet::commitLoaded(RowId id)
+{
+    m_store.setLoaded(id);
+    m_store.setOrderKey(id, nextOrderKey());
+    mutableRowsOf(m_store.owner(id)).push_back(id);
+}
+
+const std::vector<RowId> &ClientDataSet::rowsOf(RowId owner) const
+{
+    static const std::vector<RowId> none;
+    const size_t slot = size_t(owner + 1);
+    return slot < m_rowsOf.size() ? m_rowsOf[slot] : none;
+}
+
+std::vector<RowId> &ClientDataSet::mutableRowsOf(RowId owner)
+{
+    const size_t slot = size_t(owner + 1);
+    if (slot >= m_rowsOf.size())
+        m_rowsOf.resize(slot + 1);
+    return m_rowsOf[slot];
+}
+
+// Spreads the keys of the default order out again, in the same order, when
+// inserts between two rows used up the room between their keys.
+void ClientDataSet::renumberOrder()
+{
+    std::vector<RowId> rows;
+    rows.reserve(size_t(m_store.size()));
+    for (RowId id = 0; id < m_store.size(); ++id)
+        if (m_store.exists(id))
+            rows.push_back(id);
+    std::sort(rows.begin(), rows.end(), m_defaultOrdering.lessFunction());
+    m_lastOrderKey = 0;
+    for (RowId id : rows)
+        m_store.setOrderKey(id, nextOrderKey());
 }
 
 void ClientDataSet::computeLinks()
@@ -284,12 +341,10 @@ void ClientDataSet::openDetails()
 {
     for (ClientDataSet *detail : m_details) {
         detail->fire(detail->beforeOpen);
-        if (detail->m_provider) {
+        if (detail->m_provider)
             detail->openFromProvider();
-        } else {
-            detail->m_store.reset(detail->m_stride);
-            detail->m_order.clear();
-        }
+        else
+            detail->resetRows();
         detail->startBrowse();
         detail->openDetails();
         detail->announceOpen();
@@ -330,12 +385,12 @@ void ClientDataSet::close()
     m_buffer.clear();
     m_editRow = NoRow;
     m_modified = false;
-    m_store.reset(0);
-    m_order.clear();
-    m_view.clear();
+    resetRows();
     m_cursor = -1;
+    m_cursorRow = NoRow;
     m_bof = m_eof = true;
     ++m_generation;
+    ++m_session;
     dropDynamicFields();
     notify(DataEvent::DataSetChange);
     fire(afterClose);
@@ -375,7 +430,7 @@ void ClientDataSet::notify(DataEvent event, const Field *field)
         source->dataEvent(event, field);
 }
 
-void ClientDataSet::dataChanged(Bookmark keep)
+void ClientDataSet::viewChanged(Bookmark keep)
 {
     ++m_generation;
     rebuildView(keep);

@@ -4,6 +4,7 @@
 #include "Field.h"
 #include "FieldDef.h"
 #include "FilterExpression.h"
+#include "OrderedRows.h"
 #include "RowOrder.h"
 #include "RowStore.h"
 #include "SqlParams.h"
@@ -117,13 +118,18 @@ public:
     bool isEmpty() const { return m_view.empty(); }
     int recNo() const { return m_cursor + 1; } // 1-based; 0 when empty
     void setRecNo(int recNo);
-    int recordCount() const { return int(m_view.size()); }
+    int recordCount() const { return m_view.size(); }
     Bookmark bookmark() const;
     void gotoBookmark(Bookmark bookmark); // throws when the row is not in the view
     bool bookmarkValid(Bookmark bookmark) const;
     // Moves to the first row of the view whose fields ("a;b") hold the values.
+    // On the fields of the active index or of a named one, this is a search
+    // in the index; on other fields, a walk through the view.
     bool locate(const QString &fields, const QVariantList &values, LocateOptions options = {});
     bool locate(const QString &field, const QVariant &value, LocateOptions options = {});
+    // Moves to the first row whose first fields of the active index hold the
+    // values, compared as the index compares them.
+    bool findKey(const QVariantList &values);
     // The result field(s) of the first matching row without moving; null when none.
     QVariant lookup(const QString &keyFields, const QVariantList &keyValues, const QString &resultField) const;
 
@@ -176,7 +182,7 @@ public:
     ClientDataSet *nestedDetail(int fieldIndex) const;
 
     // Rows by position in the view or by bookmark, without moving (grids).
-    Bookmark bookmarkAt(int position) const { return m_view[size_t(position)]; }
+    Bookmark bookmarkAt(int position) const { return m_view.at(position); }
     int positionOf(Bookmark bookmark) const;
     QVariant valueAt(Bookmark row, int fieldIndex) const;
     QString displayTextAt(Bookmark row, int fieldIndex) const;
@@ -224,6 +230,15 @@ private:
         int masterCell;
         int detailCell;
     };
+    // A named index, kept in order over the visible rows of every master
+    // row from its first use until the dataset closes.
+    struct NamedIndex
+    {
+        IndexDef def;
+        std::unique_ptr<RowOrdering> ordering; // owner row first
+        OrderedRows rows;
+        bool built = false;
+    };
 
     // Fields and values (ClientDataSet.cpp, ClientDataSetEditing.cpp).
     FieldDef &mutableFieldDef(int index) { return m_fields[index].def; }
@@ -244,8 +259,18 @@ private:
     void checkActive() const;
     void checkCanModify() const;
     void beginInsert(bool appending);
+    std::int64_t insertOrderKey(RowId before);
     void leaveEditing();
     bool hasCalculatedFields() const;
+    void detailPosted();
+
+    // Rows (ClientDataSet.cpp).
+    void resetRows();
+    void commitLoaded(RowId id);
+    std::int64_t nextOrderKey() { return m_lastOrderKey += OrderGap; }
+    void renumberOrder();
+    const std::vector<RowId> &rowsOf(RowId owner) const;
+    std::vector<RowId> &mutableRowsOf(RowId owner);
 
     // Loading (ClientDataSet.cpp).
     void openFromProvider();
@@ -257,51 +282,82 @@ private:
     void startBrowse();
     void announceOpen();
 
-    // Views and cursor (ClientDataSetNavigation.cpp).
+    // Views, indexes and cursor (ClientDataSetNavigation.cpp, ClientDataSetIndexes.cpp).
     RowId ownerFilter() const;
     bool rowInView(RowId id) const;
     void rebuildView(Bookmark keep);
-    std::vector<SortKey> activeSortKeys() const;
+    void setViewOrdering();
+    std::vector<SortKey> sortKeys(const QString &fields, IndexOptions options) const;
+    NamedIndex *findNamedIndex(const QString &name) const;
+    void buildIndex(NamedIndex &index) const;
+    void rebuildIndexes();
+    // Takes the row out of the view and the indexes, by the keys it was
+    // placed with, before its cells or its state change.
+    void withdrawRow(RowId id);
+    // Puts the row back where its cells and state now place it.
+    void placeRow(RowId id);
+    // After rows moved: the cursor on the row, or near where it was.
+    void keepCursorOn(RowId row, int fallback);
     void recompileFilter();
     void placeCursor(int position);
     void scrollTo(int position);
     void masterMoved();
     int findRow(const std::vector<int> &fields, const QVariantList &values, LocateOptions options) const;
+    int findRowInIndex(const std::vector<int> &fields, const std::vector<QVariant> &wanted, bool caseInsensitive) const;
+    bool rowMatches(RowId row, const std::vector<int> &fields, const std::vector<QVariant> &wanted,
+                    LocateOptions options) const;
     RowId currentRow() const;
 
     // Change log and nesting (ClientDataSetChanges.cpp).
     int ownChangeCount() const { return m_store.changeCount(); }
     void revertRow(RowId id);
+    void discardRow(RowId id);
     void discardOwnedBy(RowId owner);
     void removeOwnedBy(RowId owner);
     void revertOwnedBy(RowId owner);
     void propagateLinks(RowId masterRow);
+    void setRowCell(RowId id, int cell, const QVariant &value);
+    quint64 treeSession() const;
     void reconcile(const QList<UpdateError> &errors);
     void refreshRow(RowId id, bool merge);
 
     // Notices.
     void notify(DataEvent event, const Field *field = nullptr);
-    void dataChanged(Bookmark keep);
+    void viewChanged(Bookmark keep);
     void fire(const Event &event) { if (event) event(*this); }
+
+    // findRowInIndex: no index holds the fields sought.
+    static constexpr int NotIndexed = -2;
+    // Keys of the default order leave room for rows inserted between two.
+    static constexpr std::int64_t OrderGap = std::int64_t(1) << 20;
 
     QString m_name;
     std::vector<FieldSlot> m_fields;
     int m_stride = 0;
     RowStore m_store;
-    std::vector<RowId> m_order; // every row ever loaded or posted, in the default order
-    std::vector<RowId> m_view;  // the rows shown, in the active order
-    int m_cursor = -1;
+    // Every row committed under each master row (index: owner + 1), deleted
+    // ones included, in the order they came.
+    std::vector<std::vector<RowId>> m_rowsOf;
+    std::int64_t m_lastOrderKey = 0;
+    RowOrdering m_defaultOrdering{m_store, RowOrdering::Kind::Default};
+    RowOrdering m_changeOrdering{m_store, RowOrdering::Kind::Changes};
+    std::unique_ptr<RowOrdering> m_ownViewOrdering; // a field list's order
+    RowOrdering *m_viewOrdering = &m_defaultOrdering;
+    OrderedRows m_view; // the rows shown, in the active order
+    int m_cursor = -1;          // position in the view
+    RowId m_cursorRow = NoRow;  // the row at that position
     bool m_bof = true, m_eof = true;
     DataSetState m_state = DataSetState::Inactive;
     std::vector<QVariant> m_buffer; // the record being edited or inserted
     RowId m_editRow = NoRow;
-    int m_insertPosition = -1; // where in the default order an insert goes; -1 appends
+    RowId m_insertBefore = NoRow; // insert: the row the new one goes before; NoRow appends
     bool m_modified = false;
     bool m_inNewRecord = false;
     bool m_readOnly = false;
     int m_tag = 0;
     QVariant *m_calcCells = nullptr;
     quint64 m_generation = 1;
+    quint64 m_session = 0; // counts closes, so that work in progress sees one
 
     DataSetProvider *m_provider = nullptr;
     QString m_commandText;
@@ -309,7 +365,7 @@ private:
 
     QString m_indexFieldNames;
     QString m_indexName;
-    QList<IndexDef> m_indexes;
+    std::vector<std::unique_ptr<NamedIndex>> m_indexes;
     QString m_filterText;
     bool m_filtered = false;
     bool m_filterCaseInsensitive = false;

@@ -42,38 +42,53 @@ void ClientDataSet::revertRow(RowId id)
 {
     for (ClientDataSet *detail : m_details)
         detail->revertOwnedBy(id);
+    withdrawRow(id);
     m_store.revert(id);
-    if (m_store.exists(id))
+    if (m_store.exists(id)) {
         calculate(m_store.cells(id));
+        placeRow(id);
+    }
+}
+
+void ClientDataSet::discardRow(RowId id)
+{
+    for (ClientDataSet *detail : m_details)
+        detail->discardOwnedBy(id);
+    withdrawRow(id);
+    m_store.discard(id);
 }
 
 void ClientDataSet::revertOwnedBy(RowId owner)
 {
-    for (RowId id = 0; id < m_store.size(); ++id)
-        if (m_store.owner(id) == owner && m_store.exists(id))
+    for (RowId id : rowsOf(owner))
+        if (m_store.exists(id))
             revertRow(id);
 }
 
 void ClientDataSet::discardOwnedBy(RowId owner)
 {
-    for (RowId id = 0; id < m_store.size(); ++id) {
-        if (m_store.owner(id) == owner && m_store.exists(id)) {
-            for (ClientDataSet *detail : m_details)
-                detail->discardOwnedBy(id);
-            m_store.discard(id);
-        }
-    }
+    for (RowId id : rowsOf(owner))
+        if (m_store.exists(id))
+            discardRow(id);
 }
 
 void ClientDataSet::removeOwnedBy(RowId owner)
 {
-    for (RowId id = 0; id < m_store.size(); ++id) {
-        if (m_store.owner(id) == owner && m_store.isVisible(id)) {
-            for (ClientDataSet *detail : m_details)
-                detail->removeOwnedBy(id);
-            m_store.markDeleted(id);
-        }
+    for (RowId id : rowsOf(owner)) {
+        if (!m_store.isVisible(id))
+            continue;
+        for (ClientDataSet *detail : m_details)
+            detail->removeOwnedBy(id);
+        withdrawRow(id);
+        m_store.markDeleted(id);
     }
+}
+
+void ClientDataSet::setRowCell(RowId id, int cell, const QVariant &value)
+{
+    withdrawRow(id);
+    m_store.cells(id)[cell] = value;
+    placeRow(id);
 }
 
 void ClientDataSet::propagateLinks(RowId masterRow)
@@ -83,8 +98,8 @@ void ClientDataSet::propagateLinks(RowId masterRow)
         if (detail->m_links.empty())
             continue;
         RowStore &store = detail->m_store;
-        for (RowId id = 0; id < store.size(); ++id) {
-            if (store.owner(id) != masterRow || !store.isVisible(id))
+        for (RowId id : detail->rowsOf(masterRow)) {
+            if (!store.isVisible(id))
                 continue;
             QVariant *cells = store.cells(id);
             bool differs = false;
@@ -92,13 +107,16 @@ void ClientDataSet::propagateLinks(RowId masterRow)
                 differs = differs || cells[link.detailCell] != masterCells[link.masterCell];
             if (!differs)
                 continue;
+            detail->withdrawRow(id);
             if (store.status(id) != UpdateStatus::Inserted)
                 store.markModified(id);
             for (const LinkPair &link : detail->m_links)
                 cells[link.detailCell] = masterCells[link.masterCell];
+            detail->placeRow(id);
             detail->propagateLinks(id);
         }
         ++detail->m_generation;
+        detail->keepCursorOn(detail->m_cursorRow, detail->m_cursor);
     }
 }
 
@@ -109,8 +127,11 @@ void ClientDataSet::revertRecord()
     const RowId row = currentRow();
     if (row == NoRow)
         return;
+    const int position = m_cursor;
     revertRow(row);
-    dataChanged(row);
+    ++m_generation;
+    keepCursorOn(row, position);
+    notify(DataEvent::DataSetChange);
     for (ClientDataSet *detail : m_details)
         detail->masterMoved();
 }
@@ -121,12 +142,19 @@ void ClientDataSet::cancelUpdates()
     cancel();
     for (ClientDataSet *detail : m_details)
         detail->cancelUpdates();
+    const RowId row = m_cursorRow;
+    const int position = m_cursor;
     for (RowId id : m_store.changedRows()) {
+        withdrawRow(id);
         m_store.revert(id);
-        if (m_store.exists(id))
+        if (m_store.exists(id)) {
             calculate(m_store.cells(id));
+            placeRow(id);
+        }
     }
-    dataChanged(NoRow);
+    ++m_generation;
+    keepCursorOn(row, position);
+    notify(DataEvent::DataSetChange);
     for (ClientDataSet *detail : m_details)
         detail->masterMoved();
 }
@@ -137,9 +165,12 @@ void ClientDataSet::mergeChangeLog()
     checkBrowseMode();
     for (ClientDataSet *detail : m_details)
         detail->mergeChangeLog();
+    // Accepted rows stay where they are; deleted ones were already out of view.
     for (RowId id : m_store.changedRows())
         m_store.merge(id);
-    dataChanged(NoRow);
+    ++m_generation;
+    keepCursorOn(m_cursorRow, m_cursor);
+    notify(DataEvent::DataSetChange);
 }
 
 int ClientDataSet::applyUpdates(int maxErrors)
@@ -158,11 +189,24 @@ int ClientDataSet::applyUpdates(int maxErrors)
     return int(errors.size());
 }
 
+quint64 ClientDataSet::treeSession() const
+{
+    quint64 session = m_session;
+    for (const ClientDataSet *detail : m_details)
+        session += detail->treeSession();
+    return session;
+}
+
 void ClientDataSet::reconcile(const QList<UpdateError> &errors)
 {
+    const quint64 session = treeSession();
     for (const UpdateError &error : errors) {
         const auto &handler = error.dataSet->onReconcileError ? error.dataSet->onReconcileError : onReconcileError;
         const ReconcileAction action = handler ? handler(error) : ReconcileAction::Skip;
+        // A handler that closed or reopened the datasets has ended the
+        // reconciliation: the refused rows are gone with the data they were in.
+        if (treeSession() != session)
+            return;
         if (action == ReconcileAction::Abort)
             break;
         ClientDataSet &ds = *error.dataSet;

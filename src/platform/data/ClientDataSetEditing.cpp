@@ -5,6 +5,8 @@
 #include "FieldFormat.h"
 #include "SilentAbort.h"
 
+#include <tuple>
+
 const QVariant *ClientDataSet::activeCells() const
 {
     switch (m_state) {
@@ -14,7 +16,7 @@ const QVariant *ClientDataSet::activeCells() const
     case DataSetState::CalcFields:
         return m_calcCells;
     case DataSetState::Browse:
-        return m_cursor >= 0 ? m_store.cells(m_view[size_t(m_cursor)]) : nullptr;
+        return m_cursorRow != NoRow ? m_store.cells(m_cursorRow) : nullptr;
     case DataSetState::Inactive:
         break;
     }
@@ -186,11 +188,7 @@ void ClientDataSet::beginInsert(bool appending)
         for (const LinkPair &link : m_links)
             m_buffer[size_t(link.detailCell)] = masterCells[link.masterCell];
     }
-    m_insertPosition = -1;
-    if (!appending && m_cursor >= 0) {
-        const auto it = std::find(m_order.begin(), m_order.end(), m_view[size_t(m_cursor)]);
-        m_insertPosition = int(it - m_order.begin());
-    }
+    m_insertBefore = !appending && m_cursor >= 0 ? m_view.at(m_cursor) : NoRow;
     m_editRow = id;
     m_state = DataSetState::Insert;
     m_modified = false;
@@ -224,7 +222,7 @@ void ClientDataSet::edit()
         return;
     }
     fire(beforeEdit);
-    const RowId row = m_view[size_t(m_cursor)];
+    const RowId row = m_view.at(m_cursor);
     const QVariant *cells = m_store.cells(row);
     m_buffer.assign(cells, cells + m_stride);
     m_editRow = row;
@@ -240,23 +238,6 @@ void ClientDataSet::checkRequiredFields() const
         if (slot.def.kind == FieldKind::Data && slot.def.required && slot.def.type != FieldType::AutoInc
             && m_buffer[size_t(slot.cell)].isNull())
             throw DataSetError(QStringLiteral("Field '%1' must have a value").arg(slot.field->displayLabel()));
-}
-
-void ClientDataSet::checkUniqueIndexes() const
-{
-    for (const IndexDef &def : m_indexes) {
-        if (!def.options.testFlag(IndexOption::Unique))
-            continue;
-        std::vector<SortKey> keys;
-        for (int i : fieldIndexes(def.fields))
-            keys.push_back({m_fields[size_t(i)].cell, m_fields[size_t(i)].def.type, false,
-                            def.options.testFlag(IndexOption::CaseInsensitive)});
-        const RowId owner = m_store.owner(m_editRow);
-        for (RowId id : m_order)
-            if (id != m_editRow && m_store.isVisible(id) && m_store.owner(id) == owner
-                && compareRows(m_buffer.data(), m_store.cells(id), keys) == 0)
-                throw DataSetError(QStringLiteral("Key violation."));
-    }
 }
 
 void ClientDataSet::post()
@@ -277,30 +258,27 @@ void ClientDataSet::post()
         throw;
     }
     const RowId id = m_editRow;
+    const int oldCursor = m_cursor;
     QVariant *cells = m_store.cells(id);
     const bool inserting = m_state == DataSetState::Insert;
     if (inserting) {
+        m_store.setOrderKey(id, insertOrderKey(m_insertBefore));
         std::copy(m_buffer.begin(), m_buffer.end(), cells);
         m_store.markInserted(id);
-        if (m_insertPosition < 0)
-            m_order.push_back(id);
-        else
-            m_order.insert(m_order.begin() + m_insertPosition, id);
+        mutableRowsOf(m_store.owner(id)).push_back(id);
+        placeRow(id);
     } else if (!std::equal(m_buffer.begin(), m_buffer.end(), cells)) {
+        withdrawRow(id);
         m_store.markModified(id);
         std::copy(m_buffer.begin(), m_buffer.end(), cells);
+        placeRow(id);
     }
     propagateLinks(id);
-    leaveEditing();
+    if (m_master)
+        m_master->detailPosted();
     ++m_generation;
-    const bool appendedInPlace = inserting && m_insertPosition < 0 && m_indexName.isEmpty()
-        && m_indexFieldNames.isEmpty() && rowInView(id);
-    if (appendedInPlace) {
-        m_view.push_back(id);
-        placeCursor(int(m_view.size()) - 1);
-    } else {
-        rebuildView(id);
-    }
+    keepCursorOn(id, oldCursor);
+    leaveEditing();
     notify(DataEvent::DataSetChange);
     if (currentRow() != id)
         for (ClientDataSet *detail : m_details)
@@ -308,12 +286,39 @@ void ClientDataSet::post()
     fire(afterPost);
 }
 
+// Where a new row goes in the default order: at the end, or, inserted in the
+// default order's view, just before the row it was inserted at.
+std::int64_t ClientDataSet::insertOrderKey(RowId before)
+{
+    const int position = before == NoRow || m_viewOrdering != &m_defaultOrdering ? -1 : positionOf(before);
+    if (position < 0)
+        return nextOrderKey();
+    auto bounds = [&] {
+        const std::int64_t high = m_store.orderKey(before);
+        return std::pair(position > 0 ? m_store.orderKey(m_view.at(position - 1)) : high - 2 * OrderGap, high);
+    };
+    auto [low, high] = bounds();
+    if (high - low < 2) {
+        renumberOrder();
+        std::tie(low, high) = bounds();
+    }
+    return low + (high - low) / 2;
+}
+
+// The master's record now holds changed details: it is saved, not dropped,
+// when it is left.
+void ClientDataSet::detailPosted()
+{
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        m_modified = true;
+}
+
 void ClientDataSet::leaveEditing()
 {
     m_state = DataSetState::Browse;
     m_buffer.clear();
     m_editRow = NoRow;
-    m_insertPosition = -1;
+    m_insertBefore = NoRow;
     m_modified = false;
     notify(DataEvent::StateChange);
 }
@@ -356,13 +361,14 @@ void ClientDataSet::remove()
     fire(beforeScroll);
     if (m_state == DataSetState::Edit)
         leaveEditing();
-    const RowId id = m_view[size_t(m_cursor)];
+    const RowId id = m_view.at(m_cursor);
+    const int position = m_cursor;
     for (ClientDataSet *detail : m_details)
         detail->removeOwnedBy(id);
+    withdrawRow(id);
     m_store.markDeleted(id);
     ++m_generation;
-    m_view.erase(m_view.begin() + m_cursor);
-    placeCursor(m_cursor);
+    keepCursorOn(NoRow, position);
     notify(DataEvent::DataSetChange);
     for (ClientDataSet *detail : m_details)
         detail->masterMoved();

@@ -1,4 +1,4 @@
-// Views (index order, filter, master row), the cursor, bookmarks and searches.
+// The view (master row, filter, order), the cursor, bookmarks and searches.
 #include "ClientDataSet.h"
 
 #include "FieldFormat.h"
@@ -7,7 +7,7 @@ RowId ClientDataSet::currentRow() const
 {
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
         return m_editRow;
-    return m_cursor >= 0 ? m_view[size_t(m_cursor)] : NoRow;
+    return m_cursorRow;
 }
 
 RowId ClientDataSet::ownerFilter() const
@@ -21,47 +21,64 @@ bool ClientDataSet::rowInView(RowId id) const
         return false;
     if (m_master && m_store.owner(id) != ownerFilter())
         return false;
+    if (m_viewOrdering->kind() == RowOrdering::Kind::Changes && !m_store.hasChange(id))
+        return false;
     return !m_filtered || m_filter.matches(m_store.cells(id));
-}
-
-std::vector<SortKey> ClientDataSet::activeSortKeys() const
-{
-    std::vector<SortKey> keys;
-    QString fields = m_indexFieldNames;
-    IndexOptions options;
-    if (const IndexDef *def = findIndex(m_indexName)) {
-        fields = def->fields;
-        options = def->options;
-    }
-    for (int i : fieldIndexes(fields)) {
-        const FieldSlot &slot = m_fields[i];
-        if (slot.cell < 0)
-            throw DataSetError(QStringLiteral("%1: Field '%2' cannot be used in an index").arg(m_name, slot.def.name));
-        keys.push_back({slot.cell, slot.def.type, options.testFlag(IndexOption::Descending),
-                        options.testFlag(IndexOption::CaseInsensitive)});
-    }
-    return keys;
 }
 
 void ClientDataSet::rebuildView(Bookmark keep)
 {
-    if (keep == NoRow && m_cursor >= 0 && m_cursor < int(m_view.size()))
-        keep = m_view[size_t(m_cursor)];
+    if (keep == NoRow)
+        keep = m_cursorRow;
     const int oldCursor = m_cursor;
-    m_view.clear();
-    if (m_indexName.compare(ChangeIndex, Qt::CaseInsensitive) == 0) {
+    setViewOrdering();
+    std::vector<RowId> rows;
+    const RowId owner = ownerFilter();
+    if (m_viewOrdering->kind() == RowOrdering::Kind::Changes) {
         for (RowId id : m_store.changedRows())
             if (rowInView(id))
-                m_view.push_back(id);
-    } else {
-        for (RowId id : m_order)
+                rows.push_back(id);
+    } else if (NamedIndex *index = findNamedIndex(m_indexName)) {
+        // The index holds the rows of every master row, each master's together.
+        const RowOrdering &ordering = *index->ordering;
+        const RowOrdering::Probe probe = ordering.probe(owner, {});
+        const int from = index->rows.lowerBound([&](RowId r) { return ordering.compareToProbe(r, probe) < 0; });
+        index->rows.visitFrom(from, [&](RowId id, int) {
+            if (m_store.owner(id) != owner)
+                return false;
             if (rowInView(id))
-                m_view.push_back(id);
-        sortRows(m_view, m_store, activeSortKeys());
+                rows.push_back(id);
+            return true;
+        });
+    } else {
+        // Rows whose insert was undone or whose delete was written are gone
+        // for good: they leave the master's list here.
+        std::vector<RowId> &all = mutableRowsOf(owner);
+        std::erase_if(all, [this](RowId id) { return !m_store.exists(id); });
+        for (RowId id : all)
+            if (rowInView(id))
+                rows.push_back(id);
+        if (m_viewOrdering->kind() == RowOrdering::Kind::Keys)
+            m_viewOrdering->sort(rows);
+        else if (!std::is_sorted(rows.begin(), rows.end(), m_viewOrdering->lessFunction()))
+            std::sort(rows.begin(), rows.end(), m_viewOrdering->lessFunction());
     }
+    m_view.assign(rows);
     int position = keep == NoRow ? -1 : positionOf(keep);
     if (position < 0)
-        position = qMin(qMax(oldCursor, 0), int(m_view.size()) - 1);
+        position = qMin(qMax(oldCursor, 0), m_view.size() - 1);
+    placeCursor(position);
+}
+
+void ClientDataSet::keepCursorOn(RowId row, int fallback)
+{
+    if (m_viewOrdering->kind() == RowOrdering::Kind::Changes) {
+        rebuildView(row);
+        return;
+    }
+    int position = row == NoRow ? -1 : positionOf(row);
+    if (position < 0)
+        position = qMin(qMax(fallback, 0), m_view.size() - 1);
     placeCursor(position);
 }
 
@@ -69,10 +86,12 @@ void ClientDataSet::placeCursor(int position)
 {
     if (m_view.empty() || position < 0) {
         m_cursor = m_view.empty() ? -1 : 0;
+        m_cursorRow = m_view.empty() ? NoRow : m_view.at(0);
         m_bof = m_eof = m_view.empty();
         return;
     }
-    m_cursor = qMin(position, int(m_view.size()) - 1);
+    m_cursor = qMin(position, m_view.size() - 1);
+    m_cursorRow = m_view.at(m_cursor);
     m_bof = m_eof = false;
 }
 
@@ -94,6 +113,7 @@ void ClientDataSet::masterMoved()
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
         cancel();
     m_cursor = -1;
+    m_cursorRow = NoRow;
     rebuildView(NoRow);
     placeCursor(0);
     m_bof = true;
@@ -117,8 +137,8 @@ void ClientDataSet::last()
 {
     checkActive();
     checkBrowseMode();
-    if (!m_view.empty() && m_cursor != int(m_view.size()) - 1)
-        scrollTo(int(m_view.size()) - 1);
+    if (!m_view.empty() && m_cursor != m_view.size() - 1)
+        scrollTo(m_view.size() - 1);
     m_eof = true;
     m_bof = m_view.empty();
 }
@@ -141,7 +161,7 @@ int ClientDataSet::moveBy(int distance)
         m_bof = m_eof = true;
         return 0;
     }
-    const int target = qBound(0, m_cursor + distance, int(m_view.size()) - 1);
+    const int target = qBound(0, m_cursor + distance, m_view.size() - 1);
     const int moved = target - m_cursor;
     if (moved != 0)
         scrollTo(target);
@@ -156,7 +176,7 @@ void ClientDataSet::setRecNo(int recNo)
 {
     checkActive();
     checkBrowseMode();
-    if (recNo >= 1 && recNo <= int(m_view.size()) && recNo - 1 != m_cursor)
+    if (recNo >= 1 && recNo <= m_view.size() && recNo - 1 != m_cursor)
         scrollTo(recNo - 1);
 }
 
@@ -167,15 +187,15 @@ Bookmark ClientDataSet::bookmark() const
 
 int ClientDataSet::positionOf(Bookmark bookmark) const
 {
-    for (size_t i = 0; i < m_view.size(); ++i)
-        if (m_view[i] == bookmark)
-            return int(i);
-    return -1;
+    // Only a row the view holds has its keys in the view's order.
+    if (bookmark < 0 || bookmark >= m_store.size() || !rowInView(bookmark))
+        return -1;
+    return m_view.positionOf(bookmark, m_viewOrdering->lessFunction());
 }
 
 bool ClientDataSet::bookmarkValid(Bookmark bookmark) const
 {
-    return bookmark != NoRow && positionOf(bookmark) >= 0;
+    return positionOf(bookmark) >= 0;
 }
 
 void ClientDataSet::gotoBookmark(Bookmark bookmark)
@@ -189,36 +209,52 @@ void ClientDataSet::gotoBookmark(Bookmark bookmark)
         scrollTo(position);
 }
 
+bool ClientDataSet::rowMatches(RowId row, const std::vector<int> &fields, const std::vector<QVariant> &wanted,
+                               LocateOptions options) const
+{
+    const bool ci = options.testFlag(LocateOption::CaseInsensitive);
+    for (size_t k = 0; k < fields.size(); ++k) {
+        const FieldDef &def = m_fields[size_t(fields[k])].def;
+        const QVariant v = valueAt(row, fields[k]);
+        bool match;
+        if (v.isNull() || wanted[k].isNull())
+            match = v.isNull() && wanted[k].isNull();
+        else if (isTextType(def.type) && options.testFlag(LocateOption::PartialKey))
+            match = v.toString().startsWith(wanted[k].toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        else
+            match = compareValues(v, wanted[k], def.type, ci) == 0;
+        if (!match)
+            return false;
+    }
+    return true;
+}
+
 int ClientDataSet::findRow(const std::vector<int> &fields, const QVariantList &values, LocateOptions options) const
 {
     if (int(fields.size()) != values.size())
         throw DataSetError(QStringLiteral("%1: %2 fields and %3 values to search").arg(m_name).arg(fields.size()).arg(values.size()));
-    const bool ci = options.testFlag(LocateOption::CaseInsensitive);
     std::vector<QVariant> wanted;
     for (size_t k = 0; k < fields.size(); ++k) {
-        const FieldDef &def = m_fields[fields[k]].def;
+        const FieldDef &def = m_fields[size_t(fields[k])].def;
         try {
             wanted.push_back(coerceValue(values.at(qsizetype(k)), def.type == FieldType::Unknown ? FieldType::String : def.type, def.name));
         } catch (const DataSetError &) {
             return -1; // a value the field cannot hold matches no row
         }
     }
-    for (size_t i = 0; i < m_view.size(); ++i) {
-        bool match = true;
-        for (size_t k = 0; k < fields.size() && match; ++k) {
-            const FieldDef &def = m_fields[fields[k]].def;
-            const QVariant v = valueAt(m_view[i], fields[k]);
-            if (v.isNull() || wanted[k].isNull())
-                match = v.isNull() && wanted[k].isNull();
-            else if (isTextType(def.type) && options.testFlag(LocateOption::PartialKey))
-                match = v.toString().startsWith(wanted[k].toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
-            else
-                match = compareValues(v, wanted[k], def.type, ci) == 0;
-        }
-        if (match)
-            return int(i);
+    if (!options.testFlag(LocateOption::PartialKey)) {
+        const int position = findRowInIndex(fields, wanted, options.testFlag(LocateOption::CaseInsensitive));
+        if (position != NotIndexed)
+            return position;
     }
-    return -1;
+    int found = -1;
+    m_view.visitFrom(0, [&](RowId row, int position) {
+        if (!rowMatches(row, fields, wanted, options))
+            return true;
+        found = position;
+        return false;
+    });
+    return found;
 }
 
 bool ClientDataSet::locate(const QString &fields, const QVariantList &values, LocateOptions options)
@@ -245,12 +281,13 @@ QVariant ClientDataSet::lookup(const QString &keyFields, const QVariantList &key
     const int position = findRow(fieldIndexes(keyFields), keyValues, {});
     if (position < 0)
         return {};
+    const RowId row = m_view.at(position);
     const std::vector<int> results = fieldIndexes(resultField);
     if (results.size() == 1)
-        return valueAt(m_view[size_t(position)], results.front());
+        return valueAt(row, results.front());
     QVariantList out;
     for (int r : results)
-        out << valueAt(m_view[size_t(position)], r);
+        out << valueAt(row, r);
     return out;
 }
 
@@ -268,67 +305,6 @@ QVariant ClientDataSet::valueAt(Bookmark row, int fieldIndex) const
 QString ClientDataSet::displayTextAt(Bookmark row, int fieldIndex) const
 {
     return displayText(valueAt(row, fieldIndex), m_fields[size_t(fieldIndex)].def);
-}
-
-void ClientDataSet::setIndexFieldNames(const QString &fields)
-{
-    m_indexFieldNames = fields;
-    m_indexName.clear();
-    if (isActive()) {
-        checkBrowseMode();
-        dataChanged(NoRow);
-    }
-}
-
-void ClientDataSet::addIndex(const QString &name, const QString &fields, IndexOptions options)
-{
-    if (name.compare(DefaultOrder, Qt::CaseInsensitive) == 0 || name.compare(ChangeIndex, Qt::CaseInsensitive) == 0
-        || findIndex(name))
-        throw DataSetError(QStringLiteral("%1: Index '%2' already exists").arg(m_name, name));
-    if (isActive())
-        fieldIndexes(fields);
-    m_indexes.append({name, fields, options});
-}
-
-void ClientDataSet::deleteIndex(const QString &name)
-{
-    for (qsizetype i = 0; i < m_indexes.size(); ++i) {
-        if (m_indexes.at(i).name.compare(name, Qt::CaseInsensitive) == 0) {
-            m_indexes.removeAt(i);
-            if (m_indexName.compare(name, Qt::CaseInsensitive) == 0)
-                setIndexName(QString());
-            return;
-        }
-    }
-    throw DataSetError(QStringLiteral("%1: Index '%2' not found").arg(m_name, name));
-}
-
-QStringList ClientDataSet::indexNames() const
-{
-    QStringList names{DefaultOrder, ChangeIndex};
-    for (const IndexDef &def : m_indexes)
-        names << def.name;
-    return names;
-}
-
-const IndexDef *ClientDataSet::findIndex(const QString &name) const
-{
-    for (const IndexDef &def : m_indexes)
-        if (def.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &def;
-    return nullptr;
-}
-
-void ClientDataSet::setIndexName(const QString &name)
-{
-    if (!name.isEmpty() && !indexNames().contains(name, Qt::CaseInsensitive))
-        throw DataSetError(QStringLiteral("%1: Index '%2' not found").arg(m_name, name));
-    m_indexName = name;
-    m_indexFieldNames.clear();
-    if (isActive()) {
-        checkBrowseMode();
-        dataChanged(NoRow);
-    }
 }
 
 void ClientDataSet::recompileFilter()
@@ -358,7 +334,7 @@ void ClientDataSet::setFilter(const QString &filter)
     }
     if (m_filtered) {
         checkBrowseMode();
-        dataChanged(NoRow);
+        viewChanged(NoRow);
     }
 }
 
@@ -369,7 +345,7 @@ void ClientDataSet::setFiltered(bool filtered)
     m_filtered = filtered;
     if (isActive()) {
         checkBrowseMode();
-        dataChanged(NoRow);
+        viewChanged(NoRow);
     }
 }
 
@@ -379,6 +355,6 @@ void ClientDataSet::setFilterCaseInsensitive(bool caseInsensitive)
     if (isActive()) {
         recompileFilter();
         if (m_filtered)
-            dataChanged(NoRow);
+            viewChanged(NoRow);
     }
 }

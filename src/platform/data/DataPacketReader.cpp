@@ -91,7 +91,7 @@ QVariant packetValue(const QString &text, const PacketField &field)
         if (text.size() > 9)
             t = QTime::fromString(text.mid(9, 8), QStringLiteral("HH:mm:ss"));
         ok = d.isValid() && t.isValid();
-        v = QDateTime(d, t);
+        v = dateTimeValue(d, t);
         break;
     }
     default:
@@ -155,8 +155,7 @@ void DataPacketReader::load(ClientDataSet &dataSet, const QByteArray &bytes)
         }
         fieldOfColumn.push_back(i);
     }
-    dataSet.m_store.reset(dataSet.m_stride);
-    dataSet.m_order.clear();
+    dataSet.resetRows();
     for (const QVariantList &values : rows) {
         const RowId id = dataSet.m_store.addRow(NoRow);
         QVariant *cells = dataSet.m_store.cells(id);
@@ -164,8 +163,7 @@ void DataPacketReader::load(ClientDataSet &dataSet, const QByteArray &bytes)
             const auto &slot = dataSet.m_fields[size_t(fieldOfColumn[c])];
             cells[slot.cell] = coerceValue(values.at(qsizetype(c)), slot.def.type, slot.def.name);
         }
-        dataSet.m_store.setLoaded(id);
-        dataSet.m_order.push_back(id);
+        dataSet.commitLoaded(id);
     }
     dataSet.calculateAll(0);
     dataSet.startBrowse();

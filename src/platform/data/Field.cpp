@@ -91,7 +91,7 @@ QDate Field::asDate() const
 QDateTime Field::asDateTime() const
 {
     const QVariant v = value();
-    return v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+    return v.typeId() == QMetaType::QDate ? dateTimeValue(v.toDate()) : v.toDateTime();
 }
 
 QString Field::displayText() const

@@ -18,6 +18,13 @@ DataSetError invalidValue(const QString &text, const QString &what, const QStrin
 
 // "YYYY-MM-DD", optionally followed by " HH:MM[:SS]" (or "T"), read by
 // hand: the database holds millions of them.
+QDateTime wallClock(const QDate &date, const QTime &time)
+{
+    return QDateTime(date, time, Qt::UTC);
+}
+
+// "YYYY-MM-DD", optionally followed by " HH:MM[:SS]" (or "T"), read by
+// hand: the database holds millions of them.
 QDateTime parseIsoDateTime(const QString &text)
 {
     const QStringView t = QStringView(text).trimmed();
@@ -37,7 +44,7 @@ QDateTime parseIsoDateTime(const QString &text)
     if (!ok || !date.isValid())
         return {};
     if (t.size() == 10)
-        return QDateTime(date, QTime(0, 0));
+        return wallClock(date, QTime(0, 0));
     ok = t.size() >= 16 && (t.at(10) == QLatin1Char(' ') || t.at(10) == QLatin1Char('T')) && t.at(13) == QLatin1Char(':');
     const int hour = number(11, 2, &ok), minute = number(14, 2, &ok);
     int second = 0, msec = 0;
@@ -46,18 +53,26 @@ QDateTime parseIsoDateTime(const QString &text)
     if (ok && t.size() > 20 && t.at(19) == QLatin1Char('.'))
         msec = number(20, qMin<qsizetype>(3, t.size() - 20), &ok);
     const QTime time(hour, minute, second, msec);
-    return ok && time.isValid() ? QDateTime(date, time) : QDateTime();
+    return ok && time.isValid() ? wallClock(date, time) : QDateTime();
 }
 
+// "dd/mm/yyyy" (or "d/m/yyyy"), optionally followed by "HH:MM[:SS]", or ISO.
 QDateTime parseLocalDateTime(const QString &text)
 {
     const QString t = text.trimmed();
-    for (const char *format : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy", "d/M/yyyy"}) {
-        const QDateTime dt = QDateTime::fromString(t, QLatin1String(format));
-        if (dt.isValid())
-            return dt;
-    }
-    return parseIsoDateTime(t);
+    const QString datePart = t.section(QLatin1Char(' '), 0, 0);
+    const QString timePart = t.section(QLatin1Char(' '), 1).trimmed();
+    QDate date = QDate::fromString(datePart, QStringLiteral("dd/MM/yyyy"));
+    if (!date.isValid())
+        date = QDate::fromString(datePart, QStringLiteral("d/M/yyyy"));
+    if (!date.isValid())
+        return parseIsoDateTime(t);
+    if (timePart.isEmpty())
+        return wallClock(date, QTime(0, 0));
+    QTime time = QTime::fromString(timePart, QStringLiteral("HH:mm:ss"));
+    if (!time.isValid())
+        time = QTime::fromString(timePart, QStringLiteral("HH:mm"));
+    return time.isValid() ? wallClock(date, time) : QDateTime();
 }
 
 QString floatToString(double value)
@@ -262,11 +277,14 @@ QVariant coerceValue(const QVariant &value, FieldType type, const QString &field
         return QVariant(value.toBool());
     case FieldType::Date:
     case FieldType::DateTime: {
+        // A date is a date and a date-time the time a clock showed, never
+        // an instant of the local zone: Brazil skipped midnights under
+        // daylight saving, and 11/10/1998 00:00 did not exist there.
         QDateTime dt;
         if (value.typeId() == QMetaType::QDate)
-            dt = value.toDate().startOfDay();
+            dt = wallClock(value.toDate(), QTime(0, 0));
         else if (value.typeId() == QMetaType::QDateTime)
-            dt = value.toDateTime();
+            dt = wallClock(value.toDateTime().date(), value.toDateTime().time());
         else if (value.typeId() == QMetaType::QString)
             return stringToValue(value.toString(), type, fieldName);
         if (!dt.isValid())
@@ -380,6 +398,17 @@ QString displayText(const QVariant &value, const FieldDef &def)
         break;
     }
     return valueToString(value, def.type);
+}
+
+QDateTime currentDateTimeValue()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return wallClock(now.date(), now.time());
+}
+
+QDateTime dateTimeValue(const QDate &date, const QTime &time)
+{
+    return wallClock(date, time);
 }
 
 QVariant toSqlValue(const QVariant &value, FieldType type)

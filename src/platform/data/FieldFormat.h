@@ -28,6 +28,11 @@ QString formatDateTime(const QDateTime &value, const QString &format);
 // The text a grid or a read-only control shows for the value.
 QString displayText(const QVariant &value, const FieldDef &def);
 
+// Date-time fields hold the time a clock showed, without a time zone (as a
+// QDateTime in UTC); dates are QDates. Now, and a date at a time, in that form.
+QDateTime currentDateTimeValue();
+QDateTime dateTimeValue(const QDate &date, const QTime &time = QTime(0, 0));
+
 // Values as the database stores them, and back.
 QVariant toSqlValue(const QVariant &value, FieldType type);
 QVariant fromSqlValue(const QVariant &value, FieldType type, const QString &fieldName);

@@ -290,9 +290,14 @@ bool compare(const Node &node, const QVariant *cells, bool caseInsensitive)
     FieldType type = node.a.field ? node.a.field->type : node.b.field ? node.b.field->type : FieldType::Unknown;
     if (type == FieldType::Unknown)
         type = a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double ? FieldType::Float : FieldType::String;
-    if (a.isNull() || b.isNull())
+    // A text field holds no empty text: empty is null. So, for text, null and
+    // '' are alike ("campo <> ''" finds the rows that hold text); any other
+    // comparison with null is false.
+    const bool text = isTextType(type);
+    if (!text && (a.isNull() || b.isNull()))
         return false;
-    const int r = compareValues(a, b, type, caseInsensitive);
+    const int r = text ? QString::compare(a.toString(), b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive)
+                       : compareValues(a, b, type, caseInsensitive);
     switch (node.op) {
     case Node::Op::Eq: return r == 0;
     case Node::Op::Ne: return r != 0;

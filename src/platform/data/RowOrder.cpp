@@ -1,10 +1,16 @@
 #include "RowOrder.h"
 
+#include "text/Collation.h"
+
 #include <QDateTime>
 #include <algorithm>
-#include <numeric>
 
 namespace {
+
+bool isTextKey(FieldType type)
+{
+    return isTextType(type) || type == FieldType::Unknown;
+}
 
 double numericKey(const QVariant &v, FieldType type)
 {
@@ -18,80 +24,15 @@ double numericKey(const QVariant &v, FieldType type)
     }
 }
 
-// The keys of one sort field for every row, computed once.
-struct KeyColumn
+int sign(int v)
 {
-    std::vector<QString> text;
-    std::vector<double> number;
-    std::vector<char> null;
-    bool isText = false;
-    bool descending = false;
-};
-
-KeyColumn buildColumn(const std::vector<RowId> &rows, const RowStore &store, const SortKey &key)
-{
-    KeyColumn col;
-    col.isText = isTextType(key.type) || key.type == FieldType::Unknown;
-    col.descending = key.descending;
-    col.null.resize(rows.size());
-    if (col.isText)
-        col.text.resize(rows.size());
-    else
-        col.number.resize(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const QVariant &v = store.cells(rows[i])[key.cell];
-        col.null[i] = v.isNull();
-        if (col.null[i])
-            continue;
-        if (col.isText)
-            col.text[i] = key.caseInsensitive ? v.toString().toCaseFolded() : v.toString();
-        else
-            col.number[i] = numericKey(v, key.type);
-    }
-    return col;
+    return (v > 0) - (v < 0);
 }
 
-int compareAt(const KeyColumn &col, size_t a, size_t b)
+template<class T>
+int compareNumbers(T a, T b)
 {
-    int r;
-    if (col.null[a] || col.null[b])
-        r = int(!col.null[a]) - int(!col.null[b]);
-    else if (col.isText)
-        r = col.text[a].compare(col.text[b]);
-    else
-        r = col.number[a] < col.number[b] ? -1 : (col.number[a] > col.number[b] ? 1 : 0);
-    return col.descending ? -r : r;
-}
-
-// The common case of one text field: sort the keys themselves, which keeps
-// the comparisons next to the data.
-void sortByOneText(std::vector<RowId> &rows, const RowStore &store, const SortKey &key)
-{
-    struct Entry
-    {
-        QString text;
-        RowId id;
-        bool null;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(rows.size());
-    for (RowId id : rows) {
-        const QVariant &v = store.cells(id)[key.cell];
-        entries.push_back({v.isNull() ? QString()
-                                      : (key.caseInsensitive ? v.toString().toCaseFolded() : v.toString()),
-                           id, v.isNull()});
-    }
-    auto less = [](const Entry &a, const Entry &b) {
-        if (a.null || b.null)
-            return a.null && !b.null;
-        return a.text < b.text;
-    };
-    if (key.descending)
-        std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) { return less(b, a); });
-    else
-        std::stable_sort(entries.begin(), entries.end(), less);
-    for (size_t i = 0; i < rows.size(); ++i)
-        rows[i] = entries[i].id;
+    return a < b ? -1 : (b < a ? 1 : 0);
 }
 
 } // namespace
@@ -100,45 +41,130 @@ int compareValues(const QVariant &a, const QVariant &b, FieldType type, bool cas
 {
     if (a.isNull() || b.isNull())
         return int(!a.isNull()) - int(!b.isNull());
-    if (isTextType(type) || type == FieldType::Unknown)
+    if (isTextKey(type))
         return QString::compare(a.toString(), b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
-    const double x = numericKey(a, type), y = numericKey(b, type);
-    return x < y ? -1 : (x > y ? 1 : 0);
+    return compareNumbers(numericKey(a, type), numericKey(b, type));
 }
 
-int compareRows(const QVariant *a, const QVariant *b, const std::vector<SortKey> &keys)
+RowOrdering::RowOrdering(const RowStore &store, Kind kind) : m_store(&store), m_kind(kind) {}
+
+RowOrdering::RowOrdering(const RowStore &store, std::vector<SortKey> keys, bool ownerFirst)
+    : m_store(&store), m_kind(Kind::Keys), m_keys(std::move(keys)), m_ownerFirst(ownerFirst),
+      m_columns(m_keys.size())
 {
-    for (const SortKey &key : keys) {
-        int r = compareValues(a[key.cell], b[key.cell], key.type, key.caseInsensitive);
-        if (key.descending)
-            r = -r;
-        if (r != 0)
+}
+
+void RowOrdering::refresh(RowId id)
+{
+    if (m_kind != Kind::Keys)
+        return;
+    const QVariant *cells = m_store->cells(id);
+    const size_t need = size_t(id) + 1;
+    for (size_t k = 0; k < m_keys.size(); ++k) {
+        const SortKey &key = m_keys[k];
+        Column &column = m_columns[k];
+        if (column.null.size() < need)
+            column.null.resize(need);
+        const QVariant &v = cells[key.cell];
+        column.null[size_t(id)] = v.isNull();
+        if (isTextKey(key.type)) {
+            if (column.raw.size() < need) {
+                column.raw.resize(need);
+                column.primary.resize(need);
+            }
+            column.raw[size_t(id)] = v.isNull() ? QString() : v.toString();
+            column.primary[size_t(id)] = Collation::primaryKey(column.raw[size_t(id)]);
+        } else {
+            if (column.number.size() < need)
+                column.number.resize(need);
+            column.number[size_t(id)] = v.isNull() ? 0.0 : numericKey(v, key.type);
+        }
+    }
+}
+
+int RowOrdering::compareKey(size_t k, RowId a, RowId b) const
+{
+    const SortKey &key = m_keys[k];
+    const Column &column = m_columns[k];
+    const bool nullA = column.null[size_t(a)], nullB = column.null[size_t(b)];
+    int r;
+    if (nullA || nullB) {
+        r = int(!nullA) - int(!nullB);
+    } else if (isTextKey(key.type)) {
+        r = sign(QString::compare(column.primary[size_t(a)], column.primary[size_t(b)]));
+        if (r == 0)
+            r = Collation::compareTies(column.raw[size_t(a)], column.raw[size_t(b)], key.caseInsensitive);
+    } else {
+        r = compareNumbers(column.number[size_t(a)], column.number[size_t(b)]);
+    }
+    return key.descending ? -r : r;
+}
+
+int RowOrdering::compare(RowId a, RowId b) const
+{
+    if (a == b)
+        return 0;
+    if (m_ownerFirst)
+        if (const int r = compareNumbers(m_store->owner(a), m_store->owner(b)); r != 0)
+            return r;
+    if (m_kind == Kind::Changes) {
+        if (const int r = compareNumbers(m_store->changeSequence(a), m_store->changeSequence(b)); r != 0)
             return r;
     }
-    return 0;
+    for (size_t k = 0; k < m_keys.size(); ++k)
+        if (const int r = compareKey(k, a, b); r != 0)
+            return r;
+    if (const int r = compareNumbers(m_store->orderKey(a), m_store->orderKey(b)); r != 0)
+        return r;
+    return compareNumbers(a, b);
 }
 
-void sortRows(std::vector<RowId> &rows, const RowStore &store, const std::vector<SortKey> &keys)
+void RowOrdering::sort(std::vector<RowId> &rows)
 {
-    if (keys.empty() || rows.size() < 2)
-        return;
-    if (keys.size() == 1 && (isTextType(keys[0].type) || keys[0].type == FieldType::Unknown)) {
-        sortByOneText(rows, store, keys[0]);
-        return;
+    for (RowId id : rows)
+        refresh(id);
+    std::sort(rows.begin(), rows.end(), lessFunction());
+}
+
+RowOrdering::Probe RowOrdering::probe(RowId owner, const std::vector<QVariant> &values) const
+{
+    Probe p;
+    p.owner = owner;
+    p.values = values;
+    p.numbers.resize(values.size());
+    p.primaries.resize(values.size());
+    for (size_t k = 0; k < values.size() && k < m_keys.size(); ++k) {
+        if (values[k].isNull())
+            continue;
+        if (isTextKey(m_keys[k].type))
+            p.primaries[k] = Collation::primaryKey(values[k].toString());
+        else
+            p.numbers[k] = numericKey(values[k], m_keys[k].type);
     }
-    std::vector<KeyColumn> columns;
-    for (const SortKey &key : keys)
-        columns.push_back(buildColumn(rows, store, key));
-    std::vector<size_t> order(rows.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        for (const KeyColumn &col : columns)
-            if (const int r = compareAt(col, a, b); r != 0)
-                return r < 0;
-        return false;
-    });
-    std::vector<RowId> sorted(rows.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        sorted[i] = rows[order[i]];
-    rows.swap(sorted);
+    return p;
+}
+
+int RowOrdering::compareToProbe(RowId row, const Probe &probe) const
+{
+    if (m_ownerFirst)
+        if (const int r = compareNumbers(m_store->owner(row), probe.owner); r != 0)
+            return r;
+    for (size_t k = 0; k < probe.values.size() && k < m_keys.size(); ++k) {
+        const SortKey &key = m_keys[k];
+        const Column &column = m_columns[k];
+        const bool nullRow = column.null[size_t(row)], nullProbe = probe.values[k].isNull();
+        int r;
+        if (nullRow || nullProbe) {
+            r = int(!nullRow) - int(!nullProbe);
+        } else if (isTextKey(key.type)) {
+            r = sign(QString::compare(column.primary[size_t(row)], probe.primaries[k]));
+            if (r == 0)
+                r = Collation::compareTies(column.raw[size_t(row)], probe.values[k].toString(), key.caseInsensitive);
+        } else {
+            r = compareNumbers(column.number[size_t(row)], probe.numbers[k]);
+        }
+        if (r != 0)
+            return key.descending ? -r : r;
+    }
+    return 0;
 }

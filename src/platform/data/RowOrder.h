@@ -26,12 +26,74 @@ struct SortKey
     FieldType type;
     bool descending = false;
     bool caseInsensitive = false;
+    bool operator==(const SortKey &) const = default;
 };
 
-// Null sorts first; text compares by code point, or folded when case is ignored.
+// Null first; text by code point, or with case folded when case is ignored.
+// For equality tests and filters; orders sort text through RowOrdering.
 int compareValues(const QVariant &a, const QVariant &b, FieldType type, bool caseInsensitive);
-int compareRows(const QVariant *a, const QVariant *b, const std::vector<SortKey> &keys);
 
-// Sorts rows (given in the default order) by the keys; rows with equal keys
-// keep their default order.
-void sortRows(std::vector<RowId> &rows, const RowStore &store, const std::vector<SortKey> &keys);
+// A total order on the rows of a store: by the owner row (for orders that
+// hold the rows of every master), then by sort keys, then by the default
+// order, then by id. The keys of each row are computed once, when the row is
+// placed (refresh), and kept until it is placed again, so that a row can
+// still be found by the keys it was placed with after its cells changed.
+// Text follows the Portuguese collation (text/Collation.h).
+class RowOrdering
+{
+public:
+    enum class Kind { Default, Keys, Changes };
+
+    // The default order, or the order of the changes (CHANGEINDEX).
+    RowOrdering(const RowStore &store, Kind kind);
+    RowOrdering(const RowStore &store, std::vector<SortKey> keys, bool ownerFirst);
+
+    Kind kind() const { return m_kind; }
+    const std::vector<SortKey> &keys() const { return m_keys; }
+    bool ownerFirst() const { return m_ownerFirst; }
+
+    // Takes the row's keys from its cells.
+    void refresh(RowId id);
+    int compare(RowId a, RowId b) const;
+    bool less(RowId a, RowId b) const { return compare(a, b) < 0; }
+    auto lessFunction() const
+    {
+        return [this](RowId a, RowId b) { return compare(a, b) < 0; };
+    }
+    // Refreshes the rows and puts them in order.
+    void sort(std::vector<RowId> &rows);
+
+    // The values sought for the first keys of the order (and the owner row,
+    // for an order that starts with it), in the fields' own types.
+    class Probe
+    {
+    public:
+        RowId owner = NoRow;
+        int size() const { return int(values.size()); }
+
+    private:
+        friend class RowOrdering;
+        std::vector<QVariant> values;
+        std::vector<double> numbers;
+        std::vector<QString> primaries;
+    };
+    Probe probe(RowId owner, const std::vector<QVariant> &values) const;
+    // How the row's keys compare with the probe's, on the probe's keys only.
+    int compareToProbe(RowId row, const Probe &probe) const;
+
+private:
+    struct Column
+    {
+        std::vector<QString> primary; // text: Collation::primaryKey
+        std::vector<QString> raw;     // text: the value itself (shared, not copied)
+        std::vector<double> number;   // everything else
+        std::vector<std::uint8_t> null;
+    };
+    int compareKey(size_t k, RowId a, RowId b) const;
+
+    const RowStore *m_store;
+    Kind m_kind;
+    std::vector<SortKey> m_keys;
+    bool m_ownerFirst = false;
+    std::vector<Column> m_columns;
+};

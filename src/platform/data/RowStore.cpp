@@ -16,7 +16,7 @@ RowId RowStore::addRow(RowId owner)
     const RowId id = RowId(m_meta.size());
     if ((id & ChunkMask) == 0)
         m_chunks.push_back(std::make_unique<QVariant[]>(size_t(m_stride) << ChunkBits));
-    m_meta.push_back({owner, State::Pending});
+    m_meta.push_back({0, owner, State::Pending});
     return id;
 }
 

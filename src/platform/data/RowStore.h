@@ -12,8 +12,9 @@ constexpr RowId NoRow = -1;
 enum class UpdateStatus : std::uint8_t { Unmodified, Modified, Inserted, Deleted };
 
 // The rows of one dataset: a fixed number of cells per row, ids that only
-// grow, the owner row of each detail row, and the change log (original
-// values and status of each changed row, in the order of the changes).
+// grow, the owner row of each detail row, each row's place in the default
+// order, and the change log (original values and status of each changed
+// row, in the order of the changes).
 class RowStore
 {
 public:
@@ -34,6 +35,10 @@ public:
     }
 
     RowId owner(RowId id) const { return m_meta[id].owner; }
+    // Rows compare in the default order by this key, then by id; it stays
+    // with the row when the row is deleted.
+    std::int64_t orderKey(RowId id) const { return m_meta[id].orderKey; }
+    void setOrderKey(RowId id, std::int64_t key) { m_meta[id].orderKey = key; }
     // Loaded or inserted, deleted or not; rows never posted and rows whose
     // insert was undone are gone.
     bool exists(RowId id) const { return m_meta[id].state >= State::Unmodified; }
@@ -64,6 +69,12 @@ public:
 
     int changeCount() const { return int(m_changes.size()); }
     bool hasChange(RowId id) const { return m_changes.count(id) != 0; }
+    // Rows change in this order; 0 for a row without a change.
+    std::uint64_t changeSequence(RowId id) const
+    {
+        const auto it = m_changes.find(id);
+        return it == m_changes.end() ? 0 : it->second.sequence;
+    }
     // Changed rows, in the order of their last change.
     std::vector<RowId> changedRows() const;
 
@@ -71,6 +82,7 @@ private:
     enum class State : std::uint8_t { Pending, Discarded, Unmodified, Modified, Inserted, Deleted };
     struct Meta
     {
+        std::int64_t orderKey;
         RowId owner;
         State state;
     };

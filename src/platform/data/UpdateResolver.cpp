@@ -85,7 +85,14 @@ QString UpdateResolver::whereClause(const TableMap &map, const std::vector<int> 
         const QString &name = map.names[size_t(cell)];
         const FieldType type = map.types[size_t(cell)];
         if (cells[cell].isNull()) {
-            terms << name + QStringLiteral(" IS NULL");
+            // The dataset reads an empty text as null, and a date it could
+            // not read as null: the row still holds what it held.
+            if (isTextType(type))
+                terms << QStringLiteral("(%1 IS NULL OR %1 = '')").arg(name);
+            else if (type == FieldType::Date || type == FieldType::DateTime)
+                terms << QStringLiteral("datetime(%1) IS NULL").arg(name);
+            else
+                terms << name + QStringLiteral(" IS NULL");
         } else if (type == FieldType::Date || type == FieldType::DateTime) {
             // A date may be stored with or without a midnight time.
             terms << QStringLiteral("datetime(%1) = datetime(?)").arg(name);
@@ -166,14 +173,20 @@ const UpdateResolver::TableMap &UpdateResolver::mapOf(const ClientDataSet &ds)
 
 void UpdateResolver::collectDirty(ClientDataSet &ds)
 {
-    auto &dirty = m_dirty[&ds];
+    std::unordered_set<RowId> dirty;
     for (ClientDataSet *detail : ds.m_details) {
         collectDirty(*detail);
-        for (RowId id : m_dirty[detail])
-            dirty.insert(detail->m_store.owner(id));
+        for (const auto &[owner, rows] : m_dirty[detail])
+            dirty.insert(owner);
     }
     for (RowId id : ds.m_store.changedRows())
         dirty.insert(id);
+    // Each master row's dirty rows, in the default order.
+    auto &byOwner = m_dirty[&ds];
+    for (RowId id : dirty)
+        byOwner[ds.m_store.owner(id)].push_back(id);
+    for (auto &[owner, rows] : byOwner)
+        std::sort(rows.begin(), rows.end(), ds.m_defaultOrdering.lessFunction());
 }
 
 QList<UpdateError> UpdateResolver::run()
@@ -222,14 +235,14 @@ QList<UpdateError> UpdateResolver::run()
 
 void UpdateResolver::applyLevel(ClientDataSet &ds, RowId owner)
 {
-    const auto &dirty = m_dirty[&ds];
-    if (dirty.empty())
+    const auto &byOwner = m_dirty[&ds];
+    const auto rows = byOwner.find(owner);
+    if (rows == byOwner.end())
         return;
-    const std::vector<RowId> order = ds.m_order;
-    for (RowId id : order) {
+    for (RowId id : rows->second) {
         if (m_stopped)
             return;
-        if (!dirty.count(id) || (ds.m_master && ds.m_store.owner(id) != owner) || !ds.m_store.exists(id))
+        if (!ds.m_store.exists(id))
             continue;
         const size_t errorsBefore = size_t(m_errors.size());
         if (ds.m_store.isDeleted(id)) {
@@ -249,15 +262,14 @@ void UpdateResolver::applyLevel(ClientDataSet &ds, RowId owner)
 
 void UpdateResolver::setCell(ClientDataSet &ds, RowId row, int cell, const QVariant &value)
 {
-    QVariant &target = ds.m_store.cells(row)[cell];
-    m_journal.push_back({&ds, row, cell, target});
-    target = value;
+    m_journal.push_back({&ds, row, cell, ds.m_store.cells(row)[cell]});
+    ds.setRowCell(row, cell, value);
 }
 
 void UpdateResolver::undoJournal()
 {
     for (auto it = m_journal.rbegin(); it != m_journal.rend(); ++it)
-        it->dataSet->m_store.cells(it->row)[it->cell] = it->old;
+        it->dataSet->setRowCell(it->row, it->cell, it->old);
     m_journal.clear();
 }
 
@@ -370,7 +382,9 @@ void UpdateResolver::writeRow(ClientDataSet &ds, RowId row)
 
 void UpdateResolver::announce(ClientDataSet &root)
 {
-    root.dataChanged(NoRow);
+    ++root.m_generation;
+    root.keepCursorOn(root.m_cursorRow, root.m_cursor);
+    root.notify(DataEvent::DataSetChange);
     for (ClientDataSet *detail : root.m_details)
         announce(*detail);
 }
@@ -391,11 +405,8 @@ void ClientDataSet::refreshRow(RowId id, bool merge)
         throw DbError(engineMessage(q.lastError()));
     if (!q.next()) {
         // Gone from the database: refreshing drops the row, merging keeps the change.
-        if (!merge) {
-            for (ClientDataSet *detail : m_details)
-                detail->discardOwnedBy(id);
-            m_store.discard(id);
-        }
+        if (!merge)
+            discardRow(id);
         return;
     }
     const QVariant *cells = m_store.cells(id);
@@ -407,6 +418,7 @@ void ClientDataSet::refreshRow(RowId id, bool merge)
         if (slot.def.kind == FieldKind::Data && column >= 0)
             database[size_t(slot.cell)] = fromSqlValue(q.value(column), slot.def.type, slot.def.name);
     }
+    withdrawRow(id);
     if (!merge) {
         if (inserted)
             m_store.merge(id);
@@ -428,4 +440,5 @@ void ClientDataSet::refreshRow(RowId id, bool merge)
         std::copy(merged.begin(), merged.end(), m_store.cells(id));
     }
     calculate(m_store.cells(id));
+    placeRow(id);
 }

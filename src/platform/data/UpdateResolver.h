@@ -89,7 +89,8 @@ private:
     std::unordered_map<const ClientDataSet *, QHash<QByteArray, QSqlQuery *>> m_inserts;
     sqlite3 *m_engine = nullptr;
     sqlite3_stmt *m_rowStatements[3] = {};
-    std::unordered_map<const ClientDataSet *, std::unordered_set<RowId>> m_dirty;
+    // The rows to write of each dataset, by master row, in the default order.
+    std::unordered_map<const ClientDataSet *, std::unordered_map<RowId, std::vector<RowId>>> m_dirty;
     std::unordered_map<const ClientDataSet *, TableMap> m_maps;
     std::vector<Written> m_written;
     std::vector<JournalEntry> m_journal;

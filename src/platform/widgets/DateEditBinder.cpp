@@ -1,6 +1,7 @@
 #include "DateEditBinder.h"
 
 #include "data/Field.h"
+#include "data/FieldFormat.h"
 
 #include <QDateEdit>
 #include <QSignalBlocker>
@@ -29,7 +30,7 @@ void DateEditBinder::store(Field &field)
     if (date == m_edit->minimumDate())
         field.clear();
     else if (field.dataType() == FieldType::DateTime)
-        field.setValue(QDateTime(date, field.isNull() ? QTime(0, 0) : field.asDateTime().time()));
+        field.setValue(dateTimeValue(date, field.isNull() ? QTime(0, 0) : field.asDateTime().time()));
     else
         field.setValue(date);
     m_dirty = false;

@@ -1,6 +1,7 @@
 #include "TempDir.h"
 #include "data/ClientDataSet.h"
 #include "data/DataPacketReader.h"
+#include "data/FieldFormat.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ TEST(DataPacket, ReadsFieldsAndRowsInFixedFormatsWhateverTheLocale)
     EXPECT_TRUE(ds.locate(QStringLiteral("Sistema"), QStringLiteral("duno"), LocateOption::CaseInsensitive));
     EXPECT_EQ(ds.fieldByName(QStringLiteral("Versao")).asString(), QStringLiteral("1.1.6"));
     EXPECT_DOUBLE_EQ(ds.fieldByName(QStringLiteral("Peso")).asFloat(), 1234.5);
-    EXPECT_EQ(ds.fieldByName(QStringLiteral("Publicado")).asDateTime(), QDateTime(QDate(2024, 1, 31), QTime(10, 30)));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("Publicado")).asDateTime(), dateTimeValue(QDate(2024, 1, 31), QTime(10, 30)));
     EXPECT_EQ(ds.fieldByName(QStringLiteral("Dia")).asDate(), QDate(2024, 2, 1));
     EXPECT_EQ(ds.fieldByName(QStringLiteral("Ordem")).asInteger(), 2);
     ds.next();

@@ -68,9 +68,9 @@ TEST(FieldFormat, DatabaseValuesAreIsoText)
     EXPECT_EQ(toSqlValue(QDateTime(QDate(2024, 1, 31), QTime(8, 30)), FieldType::DateTime),
               QVariant(QStringLiteral("2024-01-31 08:30:00")));
     EXPECT_EQ(fromSqlValue(QStringLiteral("1899-12-30"), FieldType::DateTime, QStringLiteral("f")),
-              QVariant(QDateTime(QDate(1899, 12, 30), QTime(0, 0))));
+              QVariant(dateTimeValue(QDate(1899, 12, 30))));
     EXPECT_EQ(fromSqlValue(QStringLiteral("2024-01-31 08:30:00"), FieldType::DateTime, QStringLiteral("f")),
-              QVariant(QDateTime(QDate(2024, 1, 31), QTime(8, 30))));
+              QVariant(dateTimeValue(QDate(2024, 1, 31), QTime(8, 30))));
     EXPECT_EQ(fromSqlValue(qlonglong(10), FieldType::Float, QStringLiteral("f")), QVariant(10.0));
     EXPECT_THROW(fromSqlValue(QStringLiteral("ontem"), FieldType::Date, QStringLiteral("f")), DataSetError);
 }

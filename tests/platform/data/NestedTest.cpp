@@ -104,6 +104,17 @@ TEST_F(Nested, NewMasterWithDetailsIsWrittenWithGeneratedKeys)
     EXPECT_EQ(part.fieldByName(QStringLiteral("id_d")).asInteger(), 13);
 }
 
+TEST_F(Nested, ANewMasterHoldingOnlyDetailsIsSavedNotDropped)
+{
+    master.open();
+    master.append(); // nothing typed in the master itself
+    addDetail(QStringLiteral("x"), {7});
+    EXPECT_EQ(master.applyUpdates(0), 0);
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT m.id_m, d.txt, g.cod FROM TB_M m JOIN TB_D d ON d.id_m = m.id_m "
+                                     "JOIN TB_G g ON g.id_d = d.id_d WHERE m.id_m = 3")),
+              QStringList{"3|x|7"});
+}
+
 TEST_F(Nested, DeletesGoDetailsFirstAndUpdatesMasterFirst)
 {
     master.open();

@@ -63,7 +63,7 @@ TEST_F(Provider, OpensWithNamedParametersAndTypedFields)
     cds.params().setValue(QStringLiteral("MUN"), 2);
     cds.open();
     EXPECT_EQ(cds.recordCount(), 1);
-    EXPECT_EQ(cds.fieldByName(QStringLiteral("dt_vinculo")).asDateTime(), QDateTime(QDate(2021, 6, 2), QTime(10, 30)));
+    EXPECT_EQ(cds.fieldByName(QStringLiteral("dt_vinculo")).asDateTime(), dateTimeValue(QDate(2021, 6, 2), QTime(10, 30)));
 }
 
 TEST_F(Provider, DeclaredFieldsKeepTheirSettingsAcrossReopen)
@@ -241,6 +241,38 @@ TEST_F(Provider, EachReconcileActionResolvesAStaleRow)
             << int(c.action);
         cds.cancelUpdates();
         cds.close();
+    }
+}
+
+TEST_F(Provider, AHandlerThatClosesOrReopensTheDataSetEndsTheReconciliation)
+{
+    for (const bool reopen : {false, true}) {
+        openAll();
+        db.exec(QStringLiteral("DELETE FROM TB_ESTAB WHERE id IN (1, 2)"));
+        for (int id : {1, 2}) {
+            cds.locate(QStringLiteral("id"), id);
+            cds.edit();
+            setField(QStringLiteral("nome"), QStringLiteral("novo"));
+            cds.post();
+        }
+        int calls = 0;
+        cds.onReconcileError = [&](const UpdateError &) {
+            ++calls;
+            cds.close();
+            if (reopen)
+                openAll();
+            return ReconcileAction::Cancel;
+        };
+        EXPECT_EQ(cds.applyUpdates(-1), 2);
+        EXPECT_EQ(calls, 1) << reopen;
+        EXPECT_EQ(cds.isActive(), reopen);
+        if (reopen) {
+            EXPECT_EQ(cds.recordCount(), 1);
+            EXPECT_EQ(cds.changeCount(), 0);
+        }
+        cds.onReconcileError = nullptr;
+        cds.close();
+        db.exec(QStringLiteral("INSERT INTO TB_ESTAB (id, nome) VALUES (1, 'A'), (2, 'B')"));
     }
 }
 

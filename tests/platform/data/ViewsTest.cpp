@@ -39,8 +39,8 @@ TEST_F(Views, NamedIndexesCanIgnoreCaseAndDescend)
     EXPECT_EQ(column(ds, QStringLiteral("nome")), (QStringList{"Bauru", "Campinas", "natal", "recife", "Santos"}));
     ds.setIndexName(QStringLiteral("IDXNOMEDESC"));
     EXPECT_EQ(column(ds, QStringLiteral("nome")), (QStringList{"Santos", "recife", "natal", "Campinas", "Bauru"}));
-    ds.setIndexFieldNames(QStringLiteral("nome")); // field lists compare with case
-    EXPECT_EQ(column(ds, QStringLiteral("nome")), (QStringList{"Bauru", "Campinas", "Santos", "natal", "recife"}));
+    ds.setIndexFieldNames(QStringLiteral("nome")); // alphabetical, not upper case before lower
+    EXPECT_EQ(column(ds, QStringLiteral("nome")), (QStringList{"Bauru", "Campinas", "natal", "recife", "Santos"}));
     EXPECT_EQ(ds.indexNames(), (QStringList{"DEFAULT_ORDER", "CHANGEINDEX", "IdxNome", "IdxNomeDesc"}));
     ds.setIndexName(QStringLiteral("IdxNome"));
     ds.deleteIndex(QStringLiteral("IdxNome"));
@@ -197,4 +197,69 @@ TEST(DerivedFields, LookupAndCalculatedFieldsFollowTheRecord)
     ufs.fieldByName(QStringLiteral("estado")).setValue(QStringLiteral("SP capital"));
     ufs.post();
     EXPECT_EQ(ds.fieldByName(QStringLiteral("LkpEstado")).asString(), QStringLiteral("SP capital"));
+}
+
+TEST(Collation, TextSortsInPortugueseAlphabeticalOrder)
+{
+    ClientDataSet ds;
+    fillCities(ds, {{1, QStringLiteral("Zélia")}, {2, QStringLiteral("bruno")}, {3, QStringLiteral("Élcio")},
+                    {4, QStringLiteral("Ana")}, {5, QStringLiteral("Álvaro")}, {6, QStringLiteral("ação")},
+                    {7, QStringLiteral("ACAO")}});
+    const QStringList alphabetical{"ACAO", "ação", "Álvaro", "Ana", "bruno", "Élcio", "Zélia"};
+    ds.setIndexFieldNames(QStringLiteral("nome"));
+    EXPECT_EQ(column(ds, QStringLiteral("nome")), alphabetical);
+    ds.addIndex(QStringLiteral("IdxNome"), QStringLiteral("nome"), IndexOption::CaseInsensitive);
+    ds.setIndexName(QStringLiteral("IdxNome"));
+    EXPECT_EQ(column(ds, QStringLiteral("nome")), alphabetical);
+}
+
+TEST(Collation, ACaseInsensitiveUniqueIndexFoldsAccentedLetters)
+{
+    ClientDataSet ds;
+    ds.addIndex(QStringLiteral("IdxNome"), QStringLiteral("nome"), IndexOption::CaseInsensitive | IndexOption::Unique);
+    fillCities(ds, {{1, QStringLiteral("AÇÃO")}});
+    ds.append();
+    ds.fieldByName(QStringLiteral("nome")).setValue(QStringLiteral("ação"));
+    EXPECT_THROW(ds.post(), DataSetError);
+    ds.fieldByName(QStringLiteral("nome")).setValue(QStringLiteral("acao")); // without accents: another word
+    ds.post();
+    EXPECT_EQ(ds.recordCount(), 2);
+}
+
+TEST_F(Views, AnEmptyTextLiteralStandsForAFieldWithoutText)
+{
+    ds.first();
+    ds.edit();
+    ds.fieldByName(QStringLiteral("uf")).clear();
+    ds.post();
+    ds.setFiltered(true);
+    ds.setFilter(QStringLiteral("uf <> ''"));
+    EXPECT_EQ(column(ds, QStringLiteral("id")), (QStringList{"2", "3", "4", "5"}));
+    ds.setFilter(QStringLiteral("uf = ''"));
+    EXPECT_EQ(column(ds, QStringLiteral("id")), QStringList{"1"});
+}
+
+TEST_F(Views, SearchesOnIndexedFieldsFindTheFirstRowOfTheView)
+{
+    ds.addIndex(QStringLiteral("IdxUf"), QStringLiteral("uf"), IndexOption::CaseInsensitive);
+    ds.setIndexFieldNames(QStringLiteral("valor;nome"));
+    // Through the active order: the first of the equal keys in the view.
+    EXPECT_TRUE(ds.locate(QStringLiteral("valor"), 2.0));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("nome")).asString(), QStringLiteral("Campinas"));
+    EXPECT_TRUE(ds.findKey({2.0, QStringLiteral("Santos")}));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("id")).asInteger(), 2);
+    EXPECT_FALSE(ds.findKey({2.0, QStringLiteral("santos")})); // a field list tells case apart
+    // Through a named index that is not the view's order.
+    EXPECT_TRUE(ds.locate(QStringLiteral("uf"), QStringLiteral("sp"), LocateOption::CaseInsensitive));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("nome")).asString(), QStringLiteral("Campinas"));
+    EXPECT_FALSE(ds.locate(QStringLiteral("uf"), QStringLiteral("sp")));
+    ds.setFiltered(true);
+    ds.setFilter(QStringLiteral("valor > 2"));
+    EXPECT_TRUE(ds.locate(QStringLiteral("uf"), QStringLiteral("SP")));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("nome")).asString(), QStringLiteral("Bauru"));
+    ds.setIndexName(QStringLiteral("IdxUf"));
+    EXPECT_TRUE(ds.findKey({QStringLiteral("pe")})); // a case-insensitive index does not
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("id")).asInteger(), 1);
+    ds.setIndexName(QString());
+    EXPECT_THROW(ds.findKey({1}), DataSetError);
 }
