@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <optional>
 
 const QString ClientDataSet::DefaultOrder = QStringLiteral("DEFAULT_ORDER");
 const QString ClientDataSet::ChangeIndex = QStringLiteral("CHANGEINDEX");
@@ -184,6 +185,12 @@ void ClientDataSet::openFromProvider()
     } else {
         query.finish();
         computeLinks();
+        // One read transaction around the statements of all master rows:
+        // the engine takes its lock on the file once, not once per row.
+        Connection &connection = m_provider->connection();
+        std::optional<TransactionGuard> reading;
+        if (!connection.inTransaction())
+            reading.emplace(connection);
         const RowStore &masters = m_master->m_store;
         for (RowId r = 0; r < masters.size(); ++r) {
             if (!masters.exists(r))
@@ -191,6 +198,9 @@ void ClientDataSet::openFromProvider()
             m_provider->rerun(query, parsed.names, paramFor(masters.cells(r)));
             loadRows(query, r, cellOfColumn);
         }
+        query.finish();
+        if (reading)
+            reading->commit();
     }
     calculateAll(0);
 }

@@ -238,6 +238,9 @@ private:
         std::unique_ptr<RowOrdering> ordering; // owner row first
         OrderedRows rows;
         bool built = false;
+        // Where the unique check found room for the row being inserted.
+        RowId checkedRow = NoRow;
+        int checkedPosition = -1;
     };
 
     // Fields and values (ClientDataSet.cpp, ClientDataSetEditing.cpp).
@@ -294,8 +297,12 @@ private:
     // Takes the row out of the view and the indexes, by the keys it was
     // placed with, before its cells or its state change.
     void withdrawRow(RowId id);
-    // Puts the row back where its cells and state now place it.
-    void placeRow(RowId id);
+    // Puts the row back where its cells and state now place it; gives its
+    // position in the view, -1 when the view does not show it.
+    int placeRow(RowId id);
+    // Gives a visible row new values, moving it only in the orders whose
+    // keys change and in or out of the view as the filter now says.
+    void updateRow(RowId id, const std::vector<QVariant> &values);
     // After rows moved: the cursor on the row, or near where it was.
     void keepCursorOn(RowId row, int fallback);
     void recompileFilter();

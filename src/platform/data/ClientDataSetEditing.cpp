@@ -258,7 +258,7 @@ void ClientDataSet::post()
         throw;
     }
     const RowId id = m_editRow;
-    const int oldCursor = m_cursor;
+    int position = m_cursor;
     QVariant *cells = m_store.cells(id);
     const bool inserting = m_state == DataSetState::Insert;
     if (inserting) {
@@ -266,18 +266,16 @@ void ClientDataSet::post()
         std::copy(m_buffer.begin(), m_buffer.end(), cells);
         m_store.markInserted(id);
         mutableRowsOf(m_store.owner(id)).push_back(id);
-        placeRow(id);
+        if (const int placed = placeRow(id); placed >= 0)
+            position = placed;
     } else if (!std::equal(m_buffer.begin(), m_buffer.end(), cells)) {
-        withdrawRow(id);
-        m_store.markModified(id);
-        std::copy(m_buffer.begin(), m_buffer.end(), cells);
-        placeRow(id);
+        updateRow(id, m_buffer);
     }
     propagateLinks(id);
     if (m_master)
         m_master->detailPosted();
     ++m_generation;
-    keepCursorOn(id, oldCursor);
+    keepCursorOn(id, position);
     leaveEditing();
     notify(DataEvent::DataSetChange);
     if (currentRow() != id)

@@ -40,7 +40,9 @@ void ClientDataSet::buildIndex(NamedIndex &index) const
 {
     if (index.built)
         return;
-    index.ordering = std::make_unique<RowOrdering>(m_store, sortKeys(index.def.fields, index.def.options), true);
+    // A detail's index holds the rows of every master row, each master's together.
+    index.ordering = std::make_unique<RowOrdering>(m_store, sortKeys(index.def.fields, index.def.options),
+                                                   m_master != nullptr);
     std::vector<RowId> rows;
     rows.reserve(size_t(m_store.size()));
     for (RowId id = 0; id < m_store.size(); ++id)
@@ -83,21 +85,70 @@ void ClientDataSet::withdrawRow(RowId id)
         m_view.erase(id, m_viewOrdering->lessFunction());
 }
 
-void ClientDataSet::placeRow(RowId id)
+int ClientDataSet::placeRow(RowId id)
 {
     if (!m_store.isVisible(id))
-        return;
+        return -1;
+    // A view in the order of an index and showing all its rows takes the
+    // row at the position the index does.
+    int mirroredPosition = -1;
     for (const auto &index : m_indexes) {
-        if (index->built) {
-            index->ordering->refresh(id);
-            index->rows.insert(id, index->ordering->lessFunction());
-        }
+        if (!index->built)
+            continue;
+        const bool mirrored = index->ordering.get() == m_viewOrdering && !m_master
+            && index->rows.size() == m_view.size();
+        index->ordering->refresh(id);
+        const int position = index->checkedRow == id ? index->rows.insertAt(index->checkedPosition, id)
+                                                     : index->rows.insert(id, index->ordering->lessFunction());
+        index->checkedRow = NoRow;
+        if (mirrored)
+            mirroredPosition = position;
     }
     if (m_viewOrdering->kind() == RowOrdering::Kind::Changes || !rowInView(id))
-        return;
+        return -1;
+    if (mirroredPosition >= 0)
+        return m_view.insertAt(mirroredPosition, id);
     if (m_viewOrdering == m_ownViewOrdering.get())
         m_ownViewOrdering->refresh(id);
-    m_view.insert(id, m_viewOrdering->lessFunction());
+    return m_view.insert(id, m_viewOrdering->lessFunction());
+}
+
+void ClientDataSet::updateRow(RowId id, const std::vector<QVariant> &values)
+{
+    QVariant *cells = m_store.cells(id);
+    auto keysChange = [&](const RowOrdering &ordering) {
+        for (const SortKey &key : ordering.keys())
+            if (cells[key.cell] != values[size_t(key.cell)])
+                return true;
+        return false;
+    };
+    // Only the orders whose keys change move the row.
+    std::vector<NamedIndex *> moved;
+    for (const auto &index : m_indexes) {
+        if (index->built && keysChange(*index->ordering)) {
+            index->rows.erase(id, index->ordering->lessFunction());
+            moved.push_back(index.get());
+        }
+    }
+    const bool changeView = m_viewOrdering->kind() == RowOrdering::Kind::Changes;
+    const bool wasInView = !changeView && rowInView(id);
+    const bool viewMoves = keysChange(*m_viewOrdering);
+    if (wasInView && viewMoves)
+        m_view.erase(id, m_viewOrdering->lessFunction());
+    m_store.markModified(id);
+    std::copy(values.begin(), values.end(), cells);
+    for (NamedIndex *index : moved) {
+        index->ordering->refresh(id);
+        index->rows.insert(id, index->ordering->lessFunction());
+    }
+    const bool isInView = !changeView && rowInView(id);
+    if (wasInView && !viewMoves && !isInView) {
+        m_view.erase(id, m_viewOrdering->lessFunction());
+    } else if (isInView && (viewMoves || !wasInView)) {
+        if (m_viewOrdering == m_ownViewOrdering.get())
+            m_ownViewOrdering->refresh(id);
+        m_view.insert(id, m_viewOrdering->lessFunction());
+    }
 }
 
 void ClientDataSet::checkUniqueIndexes() const
@@ -112,15 +163,21 @@ void ClientDataSet::checkUniqueIndexes() const
             values.push_back(m_buffer[size_t(key.cell)]);
         const RowOrdering::Probe probe = ordering.probe(m_store.owner(m_editRow), values);
         const int from = index->rows.lowerBound([&](RowId r) { return ordering.compareToProbe(r, probe) < 0; });
-        bool taken = false;
+        bool taken = false, equal = false;
         index->rows.visitFrom(from, [&](RowId row, int) {
             if (ordering.compareToProbe(row, probe) != 0)
                 return false;
+            equal = true;
             taken = row != m_editRow;
             return !taken;
         });
         if (taken)
             throw DataSetError(QStringLiteral("Key violation."));
+        // No row holds the new row's keys: it goes where the search ended.
+        if (m_state == DataSetState::Insert && !equal) {
+            index->checkedRow = m_editRow;
+            index->checkedPosition = from;
+        }
     }
 }
 

@@ -76,7 +76,10 @@ void ClientDataSet::keepCursorOn(RowId row, int fallback)
         rebuildView(row);
         return;
     }
-    int position = row == NoRow ? -1 : positionOf(row);
+    // Where the row was, or was just placed, is checked before it is sought.
+    int position = fallback >= 0 && fallback < m_view.size() && m_view.at(fallback) == row ? fallback : -1;
+    if (position < 0 && row != NoRow)
+        position = positionOf(row);
     if (position < 0)
         position = qMin(qMax(fallback, 0), m_view.size() - 1);
     placeCursor(position);

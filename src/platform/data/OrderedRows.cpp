@@ -3,6 +3,7 @@
 void OrderedRows::clear()
 {
     m_blocks.clear();
+    m_lasts.clear();
     m_tree.clear();
     m_size = 0;
 }
@@ -10,9 +11,12 @@ void OrderedRows::clear()
 void OrderedRows::assign(const std::vector<RowId> &sorted)
 {
     m_blocks.clear();
-    for (size_t i = 0; i < sorted.size(); i += BlockSize)
+    m_lasts.clear();
+    for (size_t i = 0; i < sorted.size(); i += BlockSize) {
         m_blocks.emplace_back(sorted.begin() + std::ptrdiff_t(i),
                               sorted.begin() + std::ptrdiff_t(std::min(sorted.size(), i + BlockSize)));
+        m_lasts.push_back(m_blocks.back().back());
+    }
     m_size = int(sorted.size());
     rebuildCounts();
 }
@@ -44,15 +48,36 @@ std::vector<RowId> OrderedRows::toVector() const
     return out;
 }
 
-int OrderedRows::insertAt(Place place, RowId row)
+int OrderedRows::insertFirst(RowId row)
+{
+    m_blocks.push_back({row});
+    m_lasts.push_back(row);
+    m_size = 1;
+    rebuildCounts();
+    return 0;
+}
+
+int OrderedRows::insertAt(int position, RowId row)
+{
+    if (m_blocks.empty())
+        return insertFirst(row);
+    if (position >= m_size)
+        return insertInto({int(m_blocks.size()) - 1, int(m_blocks.back().size())}, row);
+    return insertInto(placeAt(position), row);
+}
+
+int OrderedRows::insertInto(Place place, RowId row)
 {
     std::vector<RowId> &block = m_blocks[size_t(place.block)];
     block.insert(block.begin() + place.index, row);
     ++m_size;
     const int position = prefix(place.block) + place.index;
+    m_lasts[size_t(place.block)] = block.back();
     if (block.size() > 2 * BlockSize) {
         std::vector<RowId> upper(block.begin() + std::ptrdiff_t(BlockSize), block.end());
         block.resize(BlockSize);
+        m_lasts[size_t(place.block)] = block.back();
+        m_lasts.insert(m_lasts.begin() + place.block + 1, upper.back());
         m_blocks.insert(m_blocks.begin() + place.block + 1, std::move(upper));
         rebuildCounts();
     } else {
@@ -69,8 +94,10 @@ int OrderedRows::eraseAt(Place place)
     --m_size;
     if (block.empty()) {
         m_blocks.erase(m_blocks.begin() + place.block);
+        m_lasts.erase(m_lasts.begin() + place.block);
         rebuildCounts();
     } else {
+        m_lasts[size_t(place.block)] = block.back();
         add(place.block, -1);
     }
     return position;

@@ -65,19 +65,19 @@ public:
     template<class Less>
     int insert(RowId row, Less less)
     {
-        if (m_blocks.empty()) {
-            m_blocks.push_back({row});
-            rebuildCounts();
-            m_size = 1;
-            return 0;
-        }
+        if (m_blocks.empty())
+            return insertFirst(row);
         Place place = lowerPlace([&](RowId r) { return less(r, row); });
         if (place.block < 0)
             place = {int(m_blocks.size()) - 1, int(m_blocks.back().size())};
         else if (m_blocks[size_t(place.block)][size_t(place.index)] == row)
             return prefix(place.block) + place.index;
-        return insertAt(place, row);
+        return insertInto(place, row);
     }
+
+    // Places the row at a position found by a search of the caller's, which
+    // the order must agree with.
+    int insertAt(int position, RowId row);
 
     // Removes the row; gives its former position, -1 when it was absent.
     template<class Less>
@@ -100,22 +100,24 @@ private:
     template<class RowBeforeProbe>
     Place lowerPlace(RowBeforeProbe before) const
     {
-        const auto block = std::partition_point(m_blocks.begin(), m_blocks.end(),
-                                                [&](const std::vector<RowId> &b) { return before(b.back()); });
-        if (block == m_blocks.end())
+        const auto last = std::partition_point(m_lasts.begin(), m_lasts.end(), before);
+        if (last == m_lasts.end())
             return {-1, 0};
-        const auto at = std::partition_point(block->begin(), block->end(), before);
-        return {int(block - m_blocks.begin()), int(at - block->begin())};
+        const std::vector<RowId> &block = m_blocks[size_t(last - m_lasts.begin())];
+        const auto at = std::partition_point(block.begin(), block.end(), before);
+        return {int(last - m_lasts.begin()), int(at - block.begin())};
     }
 
     Place placeAt(int position) const;
-    int insertAt(Place place, RowId row);
+    int insertFirst(RowId row);
+    int insertInto(Place place, RowId row);
     int eraseAt(Place place);
     int prefix(int block) const;
     void add(int block, int delta);
     void rebuildCounts();
 
     std::vector<std::vector<RowId>> m_blocks;
-    std::vector<int> m_tree; // Fenwick tree over the block sizes, 1-based
+    std::vector<RowId> m_lasts; // the last row of each block, searched first
+    std::vector<int> m_tree;    // Fenwick tree over the block sizes, 1-based
     int m_size = 0;
 };

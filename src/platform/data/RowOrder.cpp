@@ -29,6 +29,27 @@ int sign(int v)
     return (v > 0) - (v < 0);
 }
 
+// A text's first seven characters in one number that orders as they do, a
+// byte each under a leading 1 (0 stands for null, which sorts first); the
+// first character beyond U+00FE is marked 0xFF and ends the number, so that
+// texts alike up to it compare in full. Most comparisons of two keys end on
+// this number, without reading the texts.
+quint64 packPrefix(const QString &text)
+{
+    quint64 packed = 1;
+    bool open = true;
+    for (qsizetype i = 0; i < 7; ++i) {
+        quint64 byte = 0;
+        if (open && i < text.size()) {
+            const char16_t c = text.at(i).unicode();
+            byte = c < 0xFF ? c : 0xFF;
+            open = c < 0xFF;
+        }
+        packed = (packed << 8) | byte;
+    }
+    return packed;
+}
+
 template<class T>
 int compareNumbers(T a, T b)
 {
@@ -63,20 +84,22 @@ void RowOrdering::refresh(RowId id)
     for (size_t k = 0; k < m_keys.size(); ++k) {
         const SortKey &key = m_keys[k];
         Column &column = m_columns[k];
-        if (column.null.size() < need)
-            column.null.resize(need);
         const QVariant &v = cells[key.cell];
-        column.null[size_t(id)] = v.isNull();
         if (isTextKey(key.type)) {
-            if (column.raw.size() < need) {
-                column.raw.resize(need);
+            if (column.prefix.size() < need) {
+                column.prefix.resize(need);
                 column.primary.resize(need);
+                column.raw.resize(need);
             }
             column.raw[size_t(id)] = v.isNull() ? QString() : v.toString();
             column.primary[size_t(id)] = Collation::primaryKey(column.raw[size_t(id)]);
+            column.prefix[size_t(id)] = v.isNull() ? 0 : packPrefix(column.primary[size_t(id)]);
         } else {
-            if (column.number.size() < need)
+            if (column.number.size() < need) {
                 column.number.resize(need);
+                column.null.resize(need);
+            }
+            column.null[size_t(id)] = v.isNull();
             column.number[size_t(id)] = v.isNull() ? 0.0 : numericKey(v, key.type);
         }
     }
@@ -86,18 +109,29 @@ int RowOrdering::compareKey(size_t k, RowId a, RowId b) const
 {
     const SortKey &key = m_keys[k];
     const Column &column = m_columns[k];
-    const bool nullA = column.null[size_t(a)], nullB = column.null[size_t(b)];
     int r;
-    if (nullA || nullB) {
-        r = int(!nullA) - int(!nullB);
-    } else if (isTextKey(key.type)) {
-        r = sign(QString::compare(column.primary[size_t(a)], column.primary[size_t(b)]));
-        if (r == 0)
-            r = Collation::compareTies(column.raw[size_t(a)], column.raw[size_t(b)], key.caseInsensitive);
+    if (isTextKey(key.type)) {
+        r = compareTexts(column.prefix[size_t(a)], column.primary[size_t(a)], column.raw[size_t(a)],
+                         column.prefix[size_t(b)], column.primary[size_t(b)], column.raw[size_t(b)],
+                         key.caseInsensitive);
     } else {
-        r = compareNumbers(column.number[size_t(a)], column.number[size_t(b)]);
+        const bool nullA = column.null[size_t(a)], nullB = column.null[size_t(b)];
+        r = nullA || nullB ? int(!nullA) - int(!nullB)
+                           : compareNumbers(column.number[size_t(a)], column.number[size_t(b)]);
     }
     return key.descending ? -r : r;
+}
+
+int RowOrdering::compareTexts(quint64 prefixA, const QString &primaryA, const QString &rawA, quint64 prefixB,
+                              const QString &primaryB, const QString &rawB, bool caseInsensitive)
+{
+    if (prefixA != prefixB)
+        return prefixA < prefixB ? -1 : 1;
+    if (prefixA == 0)
+        return 0; // both null
+    if (const int r = sign(QString::compare(primaryA, primaryB)); r != 0)
+        return r;
+    return Collation::compareTies(rawA, rawB, caseInsensitive);
 }
 
 int RowOrdering::compare(RowId a, RowId b) const
@@ -123,23 +157,44 @@ void RowOrdering::sort(std::vector<RowId> &rows)
 {
     for (RowId id : rows)
         refresh(id);
-    std::sort(rows.begin(), rows.end(), lessFunction());
+    if (m_ownerFirst || m_keys.empty() || !isTextKey(m_keys.front().type)) {
+        std::sort(rows.begin(), rows.end(), lessFunction());
+        return;
+    }
+    // Most rows are told apart by the first characters of their first key:
+    // sorting those next to the row ids keeps the work in the cache.
+    struct Entry
+    {
+        quint64 prefix;
+        RowId id;
+    };
+    const Column &first = m_columns.front();
+    const bool descending = m_keys.front().descending;
+    std::vector<Entry> entries;
+    entries.reserve(rows.size());
+    for (RowId id : rows)
+        entries.push_back({first.prefix[size_t(id)], id});
+    std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
+        if (a.prefix != b.prefix)
+            return descending ? b.prefix < a.prefix : a.prefix < b.prefix;
+        return compare(a.id, b.id) < 0;
+    });
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = entries[i].id;
 }
 
-RowOrdering::Probe RowOrdering::probe(RowId owner, const std::vector<QVariant> &values) const
+RowOrdering::Probe RowOrdering::probe(RowId owner, std::span<const QVariant> values) const
 {
     Probe p;
     p.owner = owner;
-    p.values = values;
-    p.numbers.resize(values.size());
-    p.primaries.resize(values.size());
     for (size_t k = 0; k < values.size() && k < m_keys.size(); ++k) {
-        if (values[k].isNull())
-            continue;
-        if (isTextKey(m_keys[k].type))
-            p.primaries[k] = Collation::primaryKey(values[k].toString());
-        else
-            p.numbers[k] = numericKey(values[k], m_keys[k].type);
+        const QVariant &v = values[k];
+        const bool text = isTextKey(m_keys[k].type);
+        p.values.append(v);
+        p.numbers.append(v.isNull() || text ? 0.0 : numericKey(v, m_keys[k].type));
+        p.texts.append(v.isNull() || !text ? QString() : v.toString());
+        p.primaries.append(Collation::primaryKey(p.texts.back()));
+        p.prefixes.append(v.isNull() || !text ? 0 : packPrefix(p.primaries.back()));
     }
     return p;
 }
@@ -149,19 +204,17 @@ int RowOrdering::compareToProbe(RowId row, const Probe &probe) const
     if (m_ownerFirst)
         if (const int r = compareNumbers(m_store->owner(row), probe.owner); r != 0)
             return r;
-    for (size_t k = 0; k < probe.values.size() && k < m_keys.size(); ++k) {
-        const SortKey &key = m_keys[k];
-        const Column &column = m_columns[k];
-        const bool nullRow = column.null[size_t(row)], nullProbe = probe.values[k].isNull();
+    for (qsizetype k = 0; k < probe.values.size(); ++k) {
+        const SortKey &key = m_keys[size_t(k)];
+        const Column &column = m_columns[size_t(k)];
         int r;
-        if (nullRow || nullProbe) {
-            r = int(!nullRow) - int(!nullProbe);
-        } else if (isTextKey(key.type)) {
-            r = sign(QString::compare(column.primary[size_t(row)], probe.primaries[k]));
-            if (r == 0)
-                r = Collation::compareTies(column.raw[size_t(row)], probe.values[k].toString(), key.caseInsensitive);
+        if (isTextKey(key.type)) {
+            r = compareTexts(column.prefix[size_t(row)], column.primary[size_t(row)], column.raw[size_t(row)],
+                             probe.prefixes[k], probe.primaries[k], probe.texts[k], key.caseInsensitive);
         } else {
-            r = compareNumbers(column.number[size_t(row)], probe.numbers[k]);
+            const bool nullRow = column.null[size_t(row)], nullProbe = probe.values[k].isNull();
+            r = nullRow || nullProbe ? int(!nullRow) - int(!nullProbe)
+                                     : compareNumbers(column.number[size_t(row)], probe.numbers[k]);
         }
         if (r != 0)
             return key.descending ? -r : r;

@@ -4,7 +4,9 @@
 #include "RowStore.h"
 
 #include <QFlags>
+#include <QVarLengthArray>
 #include <QString>
+#include <span>
 #include <vector>
 
 enum class IndexOption { Descending = 0x1, CaseInsensitive = 0x2, Unique = 0x4 };
@@ -73,23 +75,28 @@ public:
 
     private:
         friend class RowOrdering;
-        std::vector<QVariant> values;
-        std::vector<double> numbers;
-        std::vector<QString> primaries;
+        QVarLengthArray<QVariant, 4> values;
+        QVarLengthArray<double, 4> numbers;
+        QVarLengthArray<QString, 4> primaries;
+        QVarLengthArray<QString, 4> texts;
+        QVarLengthArray<quint64, 4> prefixes;
     };
-    Probe probe(RowId owner, const std::vector<QVariant> &values) const;
+    Probe probe(RowId owner, std::span<const QVariant> values) const;
     // How the row's keys compare with the probe's, on the probe's keys only.
     int compareToProbe(RowId row, const Probe &probe) const;
 
 private:
     struct Column
     {
-        std::vector<QString> primary; // text: Collation::primaryKey
-        std::vector<QString> raw;     // text: the value itself (shared, not copied)
-        std::vector<double> number;   // everything else
-        std::vector<std::uint8_t> null;
+        std::vector<quint64> prefix;    // text: 0 for null, else the primary key's first characters, packed
+        std::vector<QString> primary;   // text: Collation::primaryKey
+        std::vector<QString> raw;       // text: the value itself (shared, not copied)
+        std::vector<double> number;     // everything else
+        std::vector<std::uint8_t> null; // everything else
     };
     int compareKey(size_t k, RowId a, RowId b) const;
+    static int compareTexts(quint64 prefixA, const QString &primaryA, const QString &rawA, quint64 prefixB,
+                            const QString &primaryB, const QString &rawB, bool caseInsensitive);
 
     const RowStore *m_store;
     Kind m_kind;
