@@ -1,9 +1,12 @@
 #include "ArquivoGzip.h"
 
+#include "ArquivoSistema.h"
 #include "DeliveryError.h"
+#include "GravacaoSegura.h"
 #include "text/Windows1252.h"
 
-#include <QFile>
+#include <QByteArray>
+#include <QDateTime>
 #include <QFileInfo>
 #include <zlib.h>
 
@@ -23,23 +26,18 @@ bool falhar(QString *erro, const QString &mensagem)
     return false;
 }
 
-QString erroLeitura(const QFile &arquivo)
+// Reads the next block; false when the read failed.
+bool lerBloco(ArquivoSistema &entrada, QByteArray &bloco, QString *erro)
 {
-    return QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(arquivo.fileName(), arquivo.errorString());
+    bloco.resize(TamanhoBloco);
+    const qint64 lidos = entrada.Ler(bloco.data(), TamanhoBloco, erro);
+    if (lidos < 0)
+        return false;
+    bloco.resize(lidos);
+    return true;
 }
 
-QString erroGravacao(const QFile &arquivo)
-{
-    return QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo.fileName(), arquivo.errorString());
-}
-
-// Writes what zlib produced; false when the disk refuses it.
-bool gravarSaida(QFile &saida, const unsigned char *dados, qint64 tamanho)
-{
-    return saida.write(reinterpret_cast<const char *>(dados), tamanho) == tamanho;
-}
-
-bool compactar(QFile &entrada, QFile &saida, const QByteArray &nome, QString *erro)
+bool compactar(ArquivoSistema &entrada, GravacaoSegura &saida, const QByteArray &nome, qint64 momento, QString *erro)
 {
     z_stream fluxo{};
     if (deflateInit2(&fluxo, NivelCompressao, Z_DEFLATED, JanelaGzip, 8, Z_DEFAULT_STRATEGY) != Z_OK)
@@ -47,74 +45,70 @@ bool compactar(QFile &entrada, QFile &saida, const QByteArray &nome, QString *er
 
     gz_header cabecalho{};
     cabecalho.name = reinterpret_cast<Bytef *>(const_cast<char *>(nome.constData()));
-    cabecalho.time = static_cast<uLong>(QFileInfo(entrada).lastModified().toSecsSinceEpoch());
+    cabecalho.time = static_cast<uLong>(momento);
     cabecalho.os = SistemaUnix;
     deflateSetHeader(&fluxo, &cabecalho);
 
     unsigned char saidaBloco[TamanhoBloco];
+    QByteArray bloco;
     bool ok = true;
     int fim = Z_NO_FLUSH;
     do {
-        const QByteArray bloco = entrada.read(TamanhoBloco);
-        if (entrada.error() != QFileDevice::NoError) {
-            ok = falhar(erro, erroLeitura(entrada));
+        ok = lerBloco(entrada, bloco, erro);
+        if (!ok)
             break;
-        }
-        fim = entrada.atEnd() ? Z_FINISH : Z_NO_FLUSH;
-        fluxo.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bloco.constData()));
+        fim = bloco.isEmpty() ? Z_FINISH : Z_NO_FLUSH;
+        fluxo.next_in = reinterpret_cast<Bytef *>(bloco.data());
         fluxo.avail_in = static_cast<uInt>(bloco.size());
         do {
             fluxo.next_out = saidaBloco;
             fluxo.avail_out = sizeof saidaBloco;
             deflate(&fluxo, fim);
-            ok = gravarSaida(saida, saidaBloco, qint64(sizeof saidaBloco - fluxo.avail_out));
+            ok = saida.Gravar(reinterpret_cast<const char *>(saidaBloco), qint64(sizeof saidaBloco - fluxo.avail_out), erro);
         } while (ok && fluxo.avail_out == 0);
-        if (!ok)
-            falhar(erro, erroGravacao(saida));
     } while (ok && fim != Z_FINISH);
     deflateEnd(&fluxo);
     return ok;
 }
 
-bool expandir(QFile &entrada, QFile &saida, const std::function<void(int)> &progresso, QString *erro)
+bool expandir(ArquivoSistema &entrada, const QString &nomeEntrada, qint64 tamanho, GravacaoSegura &saida,
+              const std::function<void(int)> &progresso, QString *erro)
 {
     z_stream fluxo{};
     if (inflateInit2(&fluxo, JanelaGzip) != Z_OK)
         return falhar(erro, QStringLiteral("Não foi possível iniciar a expansão."));
 
-    const qint64 tamanho = entrada.size();
     qint64 lidos = 0;
     int percentual = 0;
     if (progresso)
         progresso(0);
 
     unsigned char saidaBloco[TamanhoBloco];
+    QByteArray bloco;
     int estado = Z_OK;
     bool ok = true;
     while (ok && estado != Z_STREAM_END) {
-        const QByteArray bloco = entrada.read(TamanhoBloco);
-        if (entrada.error() != QFileDevice::NoError) {
-            ok = falhar(erro, erroLeitura(entrada));
+        ok = lerBloco(entrada, bloco, erro);
+        if (!ok)
             break;
-        }
         if (bloco.isEmpty()) {
-            ok = falhar(erro, QStringLiteral("O arquivo %1 está incompleto.").arg(entrada.fileName()));
+            ok = falhar(erro, QStringLiteral("O arquivo \"%1\" está incompleto.").arg(nomeEntrada));
             break;
         }
         lidos += bloco.size();
-        fluxo.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bloco.constData()));
+        fluxo.next_in = reinterpret_cast<Bytef *>(bloco.data());
         fluxo.avail_in = static_cast<uInt>(bloco.size());
         do {
             fluxo.next_out = saidaBloco;
             fluxo.avail_out = sizeof saidaBloco;
             estado = inflate(&fluxo, Z_NO_FLUSH);
             if (estado != Z_OK && estado != Z_STREAM_END && estado != Z_BUF_ERROR) {
-                ok = falhar(erro, QStringLiteral("O arquivo %1 está danificado: %2")
-                                      .arg(entrada.fileName(), QString::fromUtf8(fluxo.msg ? fluxo.msg : "")));
+                ok = falhar(erro, comDetalhe(QStringLiteral("O arquivo \"%1\" está danificado.").arg(nomeEntrada),
+                                             QString::fromUtf8(fluxo.msg ? fluxo.msg : "")));
                 break;
             }
-            if (!gravarSaida(saida, saidaBloco, qint64(sizeof saidaBloco - fluxo.avail_out)))
-                ok = falhar(erro, erroGravacao(saida));
+            ok = saida.Gravar(reinterpret_cast<const char *>(saidaBloco), qint64(sizeof saidaBloco - fluxo.avail_out),
+                              erro);
         } while (ok && estado != Z_STREAM_END && fluxo.avail_out == 0);
 
         const int atual = tamanho > 0 ? static_cast<int>(lidos * 100 / tamanho) : 100;
@@ -129,87 +123,73 @@ bool expandir(QFile &entrada, QFile &saida, const std::function<void(int)> &prog
 
 namespace ArquivoGzip {
 
-Cabecalho LerCabecalho(const QString &arquivo)
+std::optional<Cabecalho> LerCabecalho(const QString &arquivo)
 {
-    QFile entrada(arquivo);
-    if (!entrada.open(QIODevice::ReadOnly))
-        throw DeliveryError(erroLeitura(entrada));
-    const QByteArray dados = entrada.read(TamanhoBloco);
-    const auto invalido = [] { return DeliveryError(QStringLiteral("O arquivo não está no formato gzip.")); };
+    ArquivoSistema entrada;
+    QString erro;
+    QByteArray dados;
+    if (!entrada.Abrir(arquivo, ArquivoSistema::Modo::Leitura, &erro) || !lerBloco(entrada, dados, &erro))
+        throw DeliveryError(erro);
 
     if (dados.size() < 10 || static_cast<unsigned char>(dados[0]) != 0x1F
         || static_cast<unsigned char>(dados[1]) != 0x8B || dados[2] != Z_DEFLATED)
-        throw invalido();
+        return std::nullopt;
     const auto flags = static_cast<unsigned char>(dados[3]);
     if (flags & Reservados)
-        throw invalido();
+        return std::nullopt;
 
     qsizetype posicao = 10;
     if (flags & FEXTRA) {
         if (posicao + 2 > dados.size())
-            throw invalido();
+            return std::nullopt;
         const int tamanhoExtra = static_cast<unsigned char>(dados[posicao]) | (static_cast<unsigned char>(dados[posicao + 1]) << 8);
         posicao += 2 + tamanhoExtra;
         if (posicao > dados.size())
-            throw invalido();
+            return std::nullopt;
     }
-    const auto lerTexto = [&]() {
+    // A text field ended by a zero byte; nothing when it runs past the end.
+    const auto lerTexto = [&]() -> std::optional<QString> {
         const qsizetype fim = dados.indexOf('\0', posicao);
         if (fim < 0)
-            throw invalido();
+            return std::nullopt;
         const QString texto = Windows1252::decode(dados.mid(posicao, fim - posicao));
         posicao = fim + 1;
         return texto;
     };
     Cabecalho cabecalho;
     if (flags & FNAME) {
+        const std::optional<QString> nome = lerTexto();
+        if (!nome)
+            return std::nullopt;
         cabecalho.temNome = true;
-        cabecalho.nome = lerTexto();
+        cabecalho.nome = *nome;
     }
-    if (flags & FCOMMENT)
-        lerTexto();
+    if ((flags & FCOMMENT) && !lerTexto())
+        return std::nullopt;
     if ((flags & FHCRC) && posicao + 2 > dados.size())
-        throw invalido();
+        return std::nullopt;
     return cabecalho;
 }
 
-namespace {
-
-// Opens both files, runs the transformation, and removes the output when
-// anything failed, so no half-written file is left behind.
-bool transformar(const QString &origem, const QString &destino, QString *erro,
-                 const std::function<bool(QFile &entrada, QFile &saida)> &transformacao)
-{
-    QFile entrada(origem);
-    if (!entrada.open(QIODevice::ReadOnly))
-        return falhar(erro, QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(origem, entrada.errorString()));
-    QFile saida(destino);
-    if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return falhar(erro, QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(destino, saida.errorString()));
-
-    bool ok = transformacao(entrada, saida);
-    if (ok && !saida.flush())
-        ok = falhar(erro, erroGravacao(saida));
-    saida.close();
-    if (!ok)
-        QFile::remove(destino);
-    return ok;
-}
-
-} // namespace
-
 bool Compactar(const QString &origem, const QString &destino, QString *erro)
 {
-    const QByteArray nome = Windows1252::encode(QFileInfo(origem).fileName());
-    return transformar(origem, destino, erro,
-                       [&](QFile &entrada, QFile &saida) { return compactar(entrada, saida, nome, erro); });
+    ArquivoSistema entrada;
+    if (!entrada.Abrir(origem, ArquivoSistema::Modo::Leitura, erro))
+        return false;
+    const QFileInfo fonte(origem);
+    GravacaoSegura saida(destino);
+    return saida.Criar(erro)
+           && compactar(entrada, saida, Windows1252::encode(fonte.fileName()), fonte.lastModified().toSecsSinceEpoch(),
+                        erro)
+           && saida.Confirmar(erro);
 }
 
-bool Expandir(const QString &origem, const QString &destino, const std::function<void(int)> &progresso,
-              QString *erro)
+bool Expandir(const QString &origem, GravacaoSegura &saida, const std::function<void(int)> &progresso, QString *erro)
 {
-    return transformar(origem, destino, erro,
-                       [&](QFile &entrada, QFile &saida) { return expandir(entrada, saida, progresso, erro); });
+    ArquivoSistema entrada;
+    if (!entrada.Abrir(origem, ArquivoSistema::Modo::Leitura, erro))
+        return false;
+    return expandir(entrada, origem, QFileInfo(origem).size(), saida, progresso, erro);
 }
 
 }

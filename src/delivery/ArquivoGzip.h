@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
+
+class GravacaoSegura;
 
 // gzip files (RFC 1952) of one file, written and read with zlib.
 namespace ArquivoGzip {
@@ -12,19 +15,20 @@ struct Cabecalho
     QString nome;
 };
 
-// The header of a gzip file. Throws DeliveryError when the file is not gzip:
-// another signature or method, a reserved flag, shorter than its header, or
-// a field that runs past the end.
-Cabecalho LerCabecalho(const QString &arquivo);
+// The header of a gzip file; nothing when the file is not gzip: another
+// signature or method, a reserved flag, shorter than its header, or a field
+// that runs past the end. Throws DeliveryError when the file cannot be read.
+std::optional<Cabecalho> LerCabecalho(const QString &arquivo);
 
 // Compresses origem into destino at level 6 with the default strategy; the
-// header names origem's file (without folder) and nothing else. On failure
-// nothing is left at destino and erro says why.
+// header names origem's file (without folder) and nothing else. The new file
+// takes destino's place only once it is whole and on the disk; on failure
+// destino is as it was and erro says why.
 bool Compactar(const QString &origem, const QString &destino, QString *erro);
 
-// Expands the first member of a gzip file into destino, checking its CRC and
+// Expands the first member of a gzip file into saida, checking its CRC and
 // length. progresso receives each whole percent of the input read.
-bool Expandir(const QString &origem, const QString &destino, const std::function<void(int)> &progresso,
+bool Expandir(const QString &origem, GravacaoSegura &saida, const std::function<void(int)> &progresso,
               QString *erro);
 
 }

@@ -2,14 +2,16 @@
 
 #include "ArquivoGzip.h"
 #include "DeliveryError.h"
+#include "GravacaoSegura.h"
+#include "VerificacaoBanco.h"
 #include "db/Connection.h"
-#include "db/DatabaseFile.h"
 #include "db/ShareLock.h"
 #include "interaction/MyMessageDlg.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,6 +23,17 @@ void informar(const QString &texto)
 void informarErro(const QString &texto)
 {
     MyMessageDlg(texto, MsgDlgType::Error, MsgDlgBtn::Ok);
+}
+
+// The same file under two names: through symbolic or hard links, or a letter
+// case that the file system does not tell apart.
+bool mesmoArquivo(const QString &umNome, const QString &outroNome)
+{
+    struct stat um{};
+    struct stat outro{};
+    return ::stat(QFile::encodeName(umNome).constData(), &um) == 0
+           && ::stat(QFile::encodeName(outroNome).constData(), &outro) == 0 && um.st_dev == outro.st_dev
+           && um.st_ino == outro.st_ino;
 }
 
 } // namespace
@@ -53,6 +66,12 @@ bool TBackupRestore::Backup(const QString &arquivoBackup)
         informarErro(QStringLiteral("O arquivo de dados ") + m_arquivoBanco + QStringLiteral(" não foi encontrado"));
         return false;
     }
+    if (mesmoArquivo(arquivoBackup, m_arquivoBanco)) {
+        informarErro(QStringLiteral("O arquivo de backup ") + arquivoBackup
+                     + QStringLiteral(" é o próprio arquivo de dados do sistema. Escolha outro nome para a cópia de "
+                                      "segurança."));
+        return false;
+    }
     const bool aberta = m_conexao.isOpen();
     bool sucesso = false;
     try {
@@ -82,15 +101,19 @@ bool TBackupRestore::Restore(const QString &arquivoBackup)
         informarErro(QStringLiteral("O arquivo de backup ") + arquivoBackup + QStringLiteral(" não foi encontrado"));
         return false;
     }
-    ArquivoGzip::Cabecalho cabecalho;
+    std::optional<ArquivoGzip::Cabecalho> cabecalho;
     try {
         cabecalho = ArquivoGzip::LerCabecalho(arquivoBackup);
-    } catch (const DeliveryError &) {
+    } catch (const DeliveryError &erro) {
+        presenter().errorBox(erro.message());
+        return false;
+    }
+    if (!cabecalho) {
         informar(QStringLiteral("O arquivo selecionado não possui o formato correspondente ao arquivo de backup."));
         return false;
     }
-    if (!cabecalho.temNome
-        || cabecalho.nome.compare(QFileInfo(m_arquivoBanco).fileName(), Qt::CaseInsensitive) != 0) {
+    if (!cabecalho->temNome
+        || cabecalho->nome.compare(QFileInfo(m_arquivoBanco).fileName(), Qt::CaseInsensitive) != 0) {
         informar(QStringLiteral("O arquivo de backup selecionado não contém a base de dados do sistema."));
         return false;
     }
@@ -110,9 +133,9 @@ bool TBackupRestore::Restore(const QString &arquivoBackup)
 
 bool TBackupRestore::Substituir(const QString &arquivoBackup)
 {
-    // The old database stays in place until the expansion has succeeded;
-    // the exclusive lock keeps every other copy away meanwhile, and refuses
-    // the restore while one of them has the database open.
+    // The old database stays in place until the expanded copy has proved to
+    // be a whole database; the exclusive lock keeps every other copy away
+    // meanwhile, and refuses the restore while one of them has it open.
     ShareLock trava(m_arquivoBanco);
     if (trava.acquire(ShareLock::Mode::Exclusive) != ShareLock::Result::Acquired) {
         informar(QStringLiteral("Não será possível efetuar a restauração da base de dados neste momento, pois "
@@ -121,20 +144,29 @@ bool TBackupRestore::Substituir(const QString &arquivoBackup)
     }
 
     MostrarProgresso(true);
-    const QString expandido = m_arquivoBanco + QStringLiteral(".restore");
+    GravacaoSegura restaurado(m_arquivoBanco);
     QString erro;
-    if (!ArquivoGzip::Expandir(arquivoBackup, expandido, Progresso, &erro)) {
+    if (!restaurado.Criar(&erro) || !ArquivoGzip::Expandir(arquivoBackup, restaurado, Progresso, &erro)
+        || !restaurado.Terminar(&erro)) {
         presenter().errorBox(erro);
         return false;
     }
-    // A journal left by the old file must never be applied to the restored one.
-    for (const char *sufixo : {"-journal", "-wal", "-shm"})
-        QFile::remove(m_arquivoBanco + QLatin1String(sufixo));
-    if (!DatabaseFile::replace(expandido, m_arquivoBanco, &erro)) {
-        QFile::remove(expandido);
-        presenter().errorBox(QStringLiteral("Não foi possível substituir o arquivo %1: %2").arg(m_arquivoBanco, erro));
+    QString detalhe;
+    if (!VerificacaoBanco::Integro(restaurado.Temporario(), &detalhe)) {
+        presenter().errorBox(comDetalhe(QStringLiteral("O arquivo de backup ") + arquivoBackup
+                                            + QStringLiteral(" não contém uma base de dados válida. A base de dados "
+                                                             "atual foi mantida."),
+                                        detalhe));
         return false;
     }
+    if (!restaurado.Confirmar(&erro)) {
+        presenter().errorBox(erro);
+        return false;
+    }
+    // A journal left by the old file must never be applied to the restored one;
+    // no other copy can open the database before the lock is released.
+    for (const char *sufixo : {"-journal", "-wal", "-shm"})
+        QFile::remove(m_arquivoBanco + QLatin1String(sufixo));
     informar(QStringLiteral("Restauração concluída com sucesso"));
     return true;
 }

@@ -1,9 +1,9 @@
 #include "DecryptFile.h"
 
+#include "ArquivoSistema.h"
 #include "DeliveryError.h"
+#include "GravacaoSegura.h"
 #include "interaction/Presenter.h"
-
-#include <QFile>
 
 namespace {
 constexpr int TamanhoMinimoSenha = 3;
@@ -49,18 +49,19 @@ void TDecryptFile::Decifrar()
     if (!m_usarSenha)
         throw DeliveryError(MensagemTamanhoSenha);
 
-    QFile origem(ArquivoOriginal);
-    if (!origem.open(QIODevice::ReadOnly))
-        throw DeliveryError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
-                                .arg(ArquivoOriginal, origem.errorString()));
-    QFile destino(ArquivoDestino);
-    if (!destino.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw DeliveryError(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
-                                .arg(ArquivoDestino, destino.errorString()));
+    QString erro;
+    ArquivoSistema origem;
+    if (!origem.Abrir(ArquivoOriginal, ArquivoSistema::Modo::Leitura, &erro))
+        throw DeliveryError(erro);
+    // The plain copy appears only whole: a failure leaves nothing behind.
+    GravacaoSegura destino(ArquivoDestino);
+    if (!destino.Criar(&erro))
+        throw DeliveryError(erro);
 
+    // The header byte is not part of the content; an empty file has none either.
     char cabecalho = 0;
-    if (!origem.getChar(&cabecalho))
-        throw DeliveryError(QStringLiteral("O arquivo \"%1\" está vazio.").arg(ArquivoOriginal));
+    if (origem.Ler(&cabecalho, 1, &erro) < 0)
+        throw DeliveryError(erro);
 
     const QByteArray senha = m_senha.toLatin1();
     const int tamanho = static_cast<int>(senha.size());
@@ -68,10 +69,11 @@ void TDecryptFile::Decifrar()
     int passo = 1;
     QByteArray bloco;
     do {
-        bloco = origem.read(TamanhoBloco);
-        if (origem.error() != QFileDevice::NoError)
-            throw DeliveryError(QStringLiteral("Erro ao ler o arquivo \"%1\": %2")
-                                    .arg(ArquivoOriginal, origem.errorString()));
+        bloco.resize(TamanhoBloco);
+        const qint64 lidos = origem.Ler(bloco.data(), TamanhoBloco, &erro);
+        if (lidos < 0)
+            throw DeliveryError(erro);
+        bloco.resize(lidos);
         presenter().processEvents();
         for (char &byte : bloco) {
             byte = static_cast<char>(byte ^ senha.at(k - 1));
@@ -81,13 +83,11 @@ void TDecryptFile::Decifrar()
                 passo = 1;
             k += passo;
         }
-        if (destino.write(bloco) != bloco.size())
-            throw DeliveryError(QStringLiteral("Erro ao gravar o arquivo \"%1\": %2")
-                                    .arg(ArquivoDestino, destino.errorString()));
+        if (!destino.Gravar(bloco.constData(), bloco.size(), &erro))
+            throw DeliveryError(erro);
         presenter().processEvents();
     } while (bloco.size() == TamanhoBloco);
 
-    if (!destino.flush())
-        throw DeliveryError(QStringLiteral("Erro ao gravar o arquivo \"%1\": %2")
-                                .arg(ArquivoDestino, destino.errorString()));
+    if (!destino.Confirmar(&erro))
+        throw DeliveryError(erro);
 }

@@ -80,6 +80,10 @@ void TfrmDlgTransmissaoArq::Confirmar()
         MyMessageDlg(QStringLiteral("É obrigatório o preenchimento da senha!"), MsgDlgType::Error, MsgDlgBtn::Ok);
         return;
     }
+    if (const QString recusa = TJUX::RecusaSenha(senha); !recusa.isEmpty()) {
+        MyMessageDlg(recusa, MsgDlgType::Error, MsgDlgBtn::Ok);
+        return;
+    }
     if (QFileInfo(m_arquivo).suffix().remove(QLatin1Char('"')).toUpper() != QLatin1String("DUX")) {
         MyMessageDlg(QStringLiteral("Somente é permitido transmitir arquivos com extensão .DUX"), MsgDlgType::Error,
                      MsgDlgBtn::Ok);

@@ -15,7 +15,8 @@ public:
     QString ArquivoXmlWeb;
     QString SistemaSigla = QStringLiteral("DUNO");
     QString SistemaVersao;
-    // How long the fetch may take before the check gives up.
+    // How long the whole fetch (connecting, waiting and reading) may take
+    // before the check gives up.
     int TempoLimiteMs = 15000;
     // Ends the program; by default asks the application to quit as soon as
     // its event loop runs.
@@ -30,6 +31,14 @@ public:
     QString LinkDownload() const { return m_link; }
 
     static inline const QString NomeArquivoLocal = QStringLiteral("versis.xml");
+    // A larger document is not a version file; it is neither read to its end nor saved.
+    static constexpr qint64 TamanhoMaximoDocumento = 256 * 1024;
+
+    // Negative, zero or positive as versao is older than, the same as or newer
+    // than outra. Versions are dotted numbers compared number by number
+    // (1.1.10 is newer than 1.1.9, 1.2 the same as 1.2.0); after equal
+    // numbers, a version with a suffix ("1.2.3-beta") is older than one without.
+    static int CompararVersoes(const QString &versao, const QString &outra);
 
 private:
     bool Baixar(const QString &arquivo) const;

@@ -1,9 +1,10 @@
 #include "uExportaArquivo.h"
 
+#include "ArquivoSistema.h"
 #include "DecryptFile.h"
 #include "DeliveryError.h"
+#include "VerificacaoBanco.h"
 #include "db/Connection.h"
-#include "db/DbError.h"
 #include "settings/InstallationSettings.h"
 #include "text/Windows1252.h"
 
@@ -72,30 +73,48 @@ QString semBarras(QString texto)
     return texto.replace(QLatin1Char('|'), QLatin1Char(' '));
 }
 
-void gravar(QFile &arquivo, const QString &linha, bool fimDeLinha)
+// A text file of the submission, written in Windows-1252 a block at a time.
+class ArquivoTexto
 {
-    QByteArray bytes = Windows1252::encode(linha);
-    if (fimDeLinha)
-        bytes += FimLinha;
-    if (arquivo.write(bytes) != bytes.size())
-        throw DeliveryError(QStringLiteral("Erro ao gravar o arquivo \"%1\": %2")
-                                .arg(arquivo.fileName(), arquivo.errorString()));
-}
+public:
+    ArquivoTexto(const QString &caminho, ArquivoSistema::Modo modo)
+    {
+        QString erro;
+        if (!m_arquivo.Abrir(caminho, modo, &erro))
+            throw DeliveryError(erro);
+    }
 
-void abrir(QFile &arquivo, QIODevice::OpenMode modo)
-{
-    if (!arquivo.open(modo))
-        throw DeliveryError(QStringLiteral("Erro ao abrir o arquivo \"%1\": %2")
-                                .arg(arquivo.fileName(), arquivo.errorString()));
-}
+    void Gravar(const QString &linha, bool fimDeLinha)
+    {
+        m_pendente += Windows1252::encode(linha);
+        if (fimDeLinha)
+            m_pendente += FimLinha;
+        if (m_pendente.size() >= TamanhoBloco)
+            Descarregar();
+    }
 
-void fechar(QFile &arquivo)
-{
-    if (!arquivo.flush())
-        throw DeliveryError(QStringLiteral("Erro ao gravar o arquivo \"%1\": %2")
-                                .arg(arquivo.fileName(), arquivo.errorString()));
-    arquivo.close();
-}
+    void Fechar()
+    {
+        Descarregar();
+        QString erro;
+        if (!m_arquivo.Fechar(&erro))
+            throw DeliveryError(erro);
+    }
+
+private:
+    static constexpr qsizetype TamanhoBloco = 64 * 1024;
+
+    void Descarregar()
+    {
+        QString erro;
+        if (!m_arquivo.Gravar(m_pendente, &erro))
+            throw DeliveryError(erro);
+        m_pendente.clear();
+    }
+
+    ArquivoSistema m_arquivo;
+    QByteArray m_pendente;
+};
 
 // The deciphered definitions database, open read-only for one run; closing
 // it deletes the working copy.
@@ -123,13 +142,12 @@ public:
     // False when the file cannot be opened as a database.
     bool Abrir()
     {
+        if (!VerificacaoBanco::Integro(m_arquivo, nullptr))
+            return false;
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nome);
         db.setDatabaseName(QUrl::fromLocalFile(m_arquivo).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-        if (!db.open())
-            return false;
-        QSqlQuery teste(db);
-        return teste.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        return db.open();
     }
 
     QString Nome() const { return m_nome; }
@@ -147,13 +165,13 @@ TTabela::TTabela(::Connection &connection, const QVariantList &parametros, const
 {
     m_query->setForwardOnly(true);
     if (!m_query->prepare(select))
-        throw DbError(engineMessage(m_query->lastError()));
+        throw ErroConsulta();
     sqlite3_stmt *comando = comandoNativo(*m_query);
     const int quantidade = comando ? sqlite3_bind_parameter_count(comando) : 0;
     for (int i = 0; i < quantidade; ++i)
         m_query->bindValue(i, i < parametros.size() ? parametros.at(i) : QVariant());
     if (!m_query->exec())
-        throw DbError(engineMessage(m_query->lastError()));
+        throw ErroConsulta();
 
     comando = comandoNativo(*m_query);
     const int colunas = m_query->record().count();
@@ -165,6 +183,14 @@ TTabela::TTabela(::Connection &connection, const QVariantList &parametros, const
 }
 
 TTabela::~TTabela() = default;
+
+DeliveryError TTabela::ErroConsulta() const
+{
+    return DeliveryError(comDetalhe(QStringLiteral("Não foi possível consultar os dados da entidade \"%1\" das "
+                                                   "definições de exportação.")
+                                        .arg(m_nomeTabela),
+                                    engineMessage(m_query->lastError())));
+}
 
 TTipoValor TTabela::TipoDeclarado(const QString &tipoDeclarado)
 {
@@ -241,8 +267,7 @@ QStringList TTabela::LinhasRegistro(const QString &linha, const QString &prefixo
 
 int TTabela::GravarEntidade(const QString &nomeArquivo, const QString &prefixo)
 {
-    QFile arquivo(nomeArquivo);
-    abrir(arquivo, QIODevice::WriteOnly | QIODevice::Append);
+    ArquivoTexto arquivo(nomeArquivo, ArquivoSistema::Modo::Acrescimo);
 
     const QString entidade = m_nomeTabela.toUpper();
     const QSqlRecord colunas = m_query->record();
@@ -252,9 +277,9 @@ int TTabela::GravarEntidade(const QString &nomeArquivo, const QString &prefixo)
             QStringList nomes;
             for (int i = 0; i < colunas.count(); ++i)
                 nomes << colunas.fieldName(i);
-            gravar(arquivo, prefixo + QStringLiteral("2@") + entidade + QStringLiteral(" (") + m_acao
-                                + QStringLiteral(") ") + nomes.join(QLatin1Char('|')),
-                   true);
+            arquivo.Gravar(prefixo + QStringLiteral("2@") + entidade + QStringLiteral(" (") + m_acao
+                               + QStringLiteral(") ") + nomes.join(QLatin1Char('|')),
+                           true);
         }
         QStringList valores;
         for (int i = 0; i < colunas.count(); ++i) {
@@ -262,14 +287,14 @@ int TTabela::GravarEntidade(const QString &nomeArquivo, const QString &prefixo)
             valores << FormatarValor(valor, m_declarado.at(i) ? m_tipos.at(i) : tipoDoValor(valor));
         }
         for (const QString &linha : LinhasRegistro(prefixo + QLatin1Char('3') + valores.join(QLatin1Char('|')), prefixo))
-            gravar(arquivo, linha, true);
+            arquivo.Gravar(linha, true);
         ++linhas;
     }
     if (m_query->lastError().isValid())
-        throw DbError(engineMessage(m_query->lastError()));
+        throw ErroConsulta();
     if (linhas > 0)
-        gravar(arquivo, prefixo + QStringLiteral("2#") + entidade + QLatin1Char('|') + QString::number(linhas), true);
-    fechar(arquivo);
+        arquivo.Gravar(prefixo + QStringLiteral("2#") + entidade + QLatin1Char('|') + QString::number(linhas), true);
+    arquivo.Fechar();
     return linhas;
 }
 
@@ -345,14 +370,23 @@ int TExportaArquivo::GravarEntidades(QSqlQuery &definicoes, const QVariantList &
         linhas += tabela.GravarEntidade(NomeArquivo, m_prefixo);
     }
     if (definicoes.lastError().isValid())
-        throw DbError(engineMessage(definicoes.lastError()));
+        throw ErroDefinicoes(definicoes.lastError());
     return linhas;
+}
+
+DeliveryError TExportaArquivo::ErroDefinicoes(const QSqlError &erro) const
+{
+    return DeliveryError(comDetalhe(QStringLiteral("Não foi possível ler as definições de exportação do arquivo \"%1\".")
+                                        .arg(m_nomeArquivoExptDefs),
+                                    engineMessage(erro)));
 }
 
 bool TExportaArquivo::Executar(const QVariantList &parametros)
 {
-    CriarCopiaTrabalho();
+    // Removes the working copy whatever happens from here on, a part left by
+    // a failed deciphering or an earlier run included.
     ConexaoDefinicoes definicoes(ArquivoTrabalho());
+    CriarCopiaTrabalho();
     if (!definicoes.Abrir())
         throw DeliveryError(QStringLiteral("Impossível conectar-se ao arquivo \"") + ArquivoTrabalho()
                             + QStringLiteral("\". Verifique os privilégios de acesso na \r") + QStringLiteral("pasta \"")
@@ -363,19 +397,18 @@ bool TExportaArquivo::Executar(const QVariantList &parametros)
     QSqlQuery entidades(QSqlDatabase::database(definicoes.Nome(), false));
     entidades.setForwardOnly(true);
     if (!entidades.exec(QStringLiteral("SELECT TABLENAME, [SELECT], ACAO FROM ENTIDADE_EXPORTAVEL\nORDER BY ORDEM")))
-        throw DbError(engineMessage(entidades.lastError()));
+        throw ErroDefinicoes(entidades.lastError());
     const QString header = MontarHeader(definicoes.Nome());
 
-    QFile arquivo(NomeArquivo);
-    abrir(arquivo, QIODevice::WriteOnly | QIODevice::Truncate);
-    gravar(arquivo, m_prefixo + QLatin1Char('1') + header, true);
-    fechar(arquivo);
+    ArquivoTexto cabecalho(NomeArquivo, ArquivoSistema::Modo::Criacao);
+    cabecalho.Gravar(m_prefixo + QLatin1Char('1') + header, true);
+    cabecalho.Fechar();
 
     total += GravarEntidades(entidades, parametros);
 
-    abrir(arquivo, QIODevice::WriteOnly | QIODevice::Append);
+    ArquivoTexto rodape(NomeArquivo, ArquivoSistema::Modo::Acrescimo);
     ++total;
-    gravar(arquivo, m_prefixo + QStringLiteral("9|TOTAL|") + QString::number(total), false);
-    fechar(arquivo);
+    rodape.Gravar(m_prefixo + QStringLiteral("9|TOTAL|") + QString::number(total), false);
+    rodape.Fechar();
     return true;
 }

@@ -6,6 +6,8 @@
 #include <memory>
 
 class Connection;
+class DeliveryError;
+class QSqlError;
 class QSqlQuery;
 
 // How FormatarValor writes a column, from the column's declared type.
@@ -36,6 +38,9 @@ public:
     static constexpr int TamanhoPrimeiroFragmento = 1933;
 
 private:
+    // The engine's refusal of the entity's SELECT, named for the user.
+    DeliveryError ErroConsulta() const;
+
     QString m_nomeTabela;
     QString m_acao;
     std::unique_ptr<QSqlQuery> m_query;
@@ -73,6 +78,7 @@ public:
 
 private:
     void CriarCopiaTrabalho();
+    DeliveryError ErroDefinicoes(const QSqlError &erro) const;
     QString MontarHeader(const QString &conexaoDefinicoes) const;
     int GravarEntidades(QSqlQuery &definicoes, const QVariantList &parametros);
 

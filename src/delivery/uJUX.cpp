@@ -95,6 +95,16 @@ QString TJUX::NomeArquivoParametros(const QString &codigoOperadora, qint64 ticks
            + QStringLiteral(".par");
 }
 
+QString TJUX::RecusaSenha(const QString &senha)
+{
+    for (const char32_t codigo : senha.toUcs4()) {
+        const QString caractere = QString::fromUcs4(&codigo, 1);
+        if (caractere == QLatin1String("|") || Windows1252::decode(Windows1252::encode(caractere)) != caractere)
+            return QStringLiteral("A senha de transmissão não pode conter o caractere \"%1\".").arg(caractere);
+    }
+    return QString();
+}
+
 QString TJUX::LocalizarPrograma()
 {
     try {
@@ -180,6 +190,8 @@ int TJUX::Transmitir(const QString &codigoOperadora, const QString &senha, const
     codigoOperadora.toInt(&numero);
     if (!numero)
         throw DeliveryError(QStringLiteral("O código da operadora deve conter 6 algarismos numéricos apenas."));
+    if (const QString recusa = RecusaSenha(senha); !recusa.isEmpty())
+        throw DeliveryError(recusa);
 
     const QByteArray nativo = QFile::encodeName(arquivo);
     const int descritor = ::open(nativo.constData(), O_RDWR | O_CLOEXEC);

@@ -40,6 +40,10 @@ public:
     // SOFTWARE\ZIV\JUX: the system-wide settings first, the user's second.
     static QString LocalizarPrograma();
 
+    // Why JUX cannot be given this password: it holds the separator of the
+    // parameter line or a character outside Windows-1252. Empty when it can.
+    static QString RecusaSenha(const QString &senha);
+
     // The parameter file's name for this operator and tick count.
     static QString NomeArquivoParametros(const QString &codigoOperadora, qint64 ticks);
 

@@ -6,18 +6,80 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 // duno-cli run as operators run it: a copy of the program in its own folder,
-// with a duno.ini that points to the database folder.
+// with a duno.ini that points to the database folder, where a copy of the
+// delivered database lies.
 
 namespace {
 
 struct Execucao
 {
-    int saida;
+    int saida; // -1 when the program did not end by itself
     QString erros;
 };
+
+// What holds back the process that runs the program, to meet the failures
+// operators meet.
+enum class Restricao {
+    Nenhuma,
+    // Files may not grow past a few kilobytes; a write beyond fails.
+    TamanhoLimitado,
+    // The same limit with its default signal: the program dies in the middle
+    // of a write, as under kill -9.
+    MorteNoLimite,
+    // Without an administrator's right to ignore file permissions, so that a
+    // read-only folder refuses even when the tests run as root.
+    SemPrivilegio,
+};
+
+constexpr rlim_t LimiteArquivo = 4096;
+
+void restringir(Restricao restricao)
+{
+    switch (restricao) {
+    case Restricao::Nenhuma:
+        return;
+    case Restricao::TamanhoLimitado:
+        std::signal(SIGXFSZ, SIG_IGN);
+        [[fallthrough]];
+    case Restricao::MorteNoLimite: {
+        const rlimit limite{LimiteArquivo, LimiteArquivo};
+        setrlimit(RLIMIT_FSIZE, &limite);
+        return;
+    }
+    case Restricao::SemPrivilegio:
+        if (geteuid() == 0) {
+            prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+            prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+        }
+        return;
+    }
+}
+
+Execucao executar(const QString &programa, const QStringList &argumentos, Restricao restricao = Restricao::Nenhuma,
+                  const QString &saidaPadrao = QString())
+{
+    QProcess p;
+    p.setChildProcessModifier([restricao] { restringir(restricao); });
+    if (!saidaPadrao.isEmpty())
+        p.setStandardOutputFile(saidaPadrao);
+    p.start(programa, argumentos);
+    p.waitForFinished(-1);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+}
+
+QByteArray ler(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 class DunoCli : public ::testing::Test
 {
@@ -31,61 +93,72 @@ protected:
                   QStringLiteral("DiretorioBase=%1/dados/\r\n[Defaults]\r\nServidorInternet=x\r\nPortaServico=80\r\n")
                       .arg(dir.path())
                       .toUtf8());
-        criarBanco(3);
+        ASSERT_TRUE(QFile::copy(deliveredDatabasePath(), banco()));
+        QFile::setPermissions(banco(), QFile::permissions(banco()) | QFileDevice::WriteOwner);
+        original = ler(banco());
     }
 
     QString programa() const { return dir.file(QStringLiteral("programa/duno-cli")); }
     QString banco() const { return dir.file(QStringLiteral("dados/duno.mdb")); }
 
-    void criarBanco(int linhas)
+    void alterarBanco()
     {
-        QFile::remove(banco());
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cli"));
             db.setDatabaseName(banco());
             ASSERT_TRUE(db.open());
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("CREATE TABLE dados (id INT)"));
-            for (int i = 0; i < linhas; ++i)
-                q.exec(QStringLiteral("INSERT INTO dados VALUES (%1)").arg(i));
+            ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE alteracao (id INT)")));
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("cli"));
+        ASSERT_NE(ler(banco()), original);
     }
 
-    QByteArray conteudoBanco() const
+    // A gzip file made by the gzip tool from a file named duno.mdb with this content.
+    QString gzipDeUmDunoMdb(const QString &nomeBackup, const QByteArray &conteudo)
     {
-        QFile f(banco());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        QDir(dir.path()).mkpath(QStringLiteral("outro"));
+        const QString fonte = dir.write(QStringLiteral("outro/duno.mdb"), conteudo);
+        const QString backup = dir.file(nomeBackup);
+        EXPECT_EQ(executar(QStringLiteral("gzip"), {QStringLiteral("-c"), fonte}, Restricao::Nenhuma, backup).saida, 0);
+        return backup;
     }
 
-    Execucao rodar(const QStringList &argumentos)
+    // Files of the folder other than the ones named.
+    QStringList sobras(const QString &pasta, const QStringList &esperados) const
     {
-        QProcess p;
-        p.start(programa(), argumentos);
-        p.waitForFinished(-1);
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardError())};
+        QStringList nomes = QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString &nome : esperados)
+            nomes.removeAll(nome);
+        return nomes;
+    }
+
+    Execucao rodar(const QStringList &argumentos, Restricao restricao = Restricao::Nenhuma)
+    {
+        return executar(programa(), argumentos, restricao);
     }
 
     TempDir dir;
+    QByteArray original;
 };
 
 } // namespace
 
 TEST_F(DunoCli, BackupThenRestorePutsTheDatabaseBack)
 {
-    const QByteArray original = conteudoBanco();
     const QString copia = dir.file(QStringLiteral("DUNO200603051407.bkp"));
     const Execucao backup = rodar({QStringLiteral("backup"), copia});
     EXPECT_EQ(backup.saida, 0) << backup.erros.toStdString();
     EXPECT_EQ(backup.erros, "Informação: Cópia de segurança criada com sucesso\n");
+    EXPECT_EQ(sobras(dir.path(), {QStringLiteral("DUNO200603051407.bkp")}), QStringList()) << "no temporary file left";
 
-    criarBanco(7);
+    alterarBanco();
     const Execucao restore = rodar({QStringLiteral("restore"), copia});
     EXPECT_EQ(restore.saida, 0) << restore.erros.toStdString();
     EXPECT_EQ(restore.erros, "Informação: Restauração concluída com sucesso\n");
-    EXPECT_EQ(conteudoBanco(), original);
+    EXPECT_EQ(ler(banco()), original);
+    EXPECT_EQ(sobras(dir.file(QStringLiteral("dados")), {QStringLiteral("duno.mdb"), QStringLiteral("duno.ldb")}),
+              QStringList());
 }
 
 TEST_F(DunoCli, FailuresPrintTheMessageAndExitNonZero)
@@ -110,9 +183,150 @@ TEST_F(DunoCli, FailuresPrintTheMessageAndExitNonZero)
     EXPECT_EQ(semArquivo.erros, QStringLiteral("E R R O: O arquivo de backup ") + dir.file(QStringLiteral("falta.bkp"))
                                     + QStringLiteral(" não foi encontrado\n"));
 
-    const Execucao semDestino = rodar({QStringLiteral("backup"), QStringLiteral("/nao/existe/copia.bkp")});
-    EXPECT_EQ(semDestino.saida, 1);
-    EXPECT_TRUE(semDestino.erros.startsWith(QLatin1String("Erro: "))) << semDestino.erros.toStdString();
+    const Execucao semPasta = rodar({QStringLiteral("backup"), QStringLiteral("/nao/existe/copia.bkp")});
+    EXPECT_EQ(semPasta.saida, 1);
+    EXPECT_TRUE(semPasta.erros.startsWith(QStringLiteral("Erro: Não foi possível criar o arquivo \"/nao/existe/copia.bkp\": "
+                                                         "a pasta \"/nao/existe\" não existe.\nDetalhe: ")))
+        << semPasta.erros.toStdString();
+    EXPECT_EQ(ler(banco()), original);
+}
+
+TEST_F(DunoCli, RestoreRefusesAGzipThatHoldsNoDatabase)
+{
+    struct Caso
+    {
+        const char *nome;
+        QByteArray conteudo;
+    };
+    const Caso casos[] = {
+        {"a text", "Apenas anotações, nenhuma base de dados.\r\n"},
+        {"an empty file", QByteArray()},
+        {"the first half of a database", original.left(original.size() / 2)},
+    };
+    for (const Caso &c : casos) {
+        const QString backup = gzipDeUmDunoMdb(QStringLiteral("falso.bkp"), c.conteudo);
+        const Execucao restore = rodar({QStringLiteral("restore"), backup});
+        EXPECT_EQ(restore.saida, 1) << c.nome;
+        EXPECT_TRUE(restore.erros.startsWith(QStringLiteral("Erro: O arquivo de backup ") + backup
+                                             + QStringLiteral(" não contém uma base de dados válida. A base de dados "
+                                                              "atual foi mantida.\nDetalhe: ")))
+            << c.nome << ": " << restore.erros.toStdString();
+        EXPECT_EQ(ler(banco()), original) << c.nome;
+        EXPECT_EQ(sobras(dir.file(QStringLiteral("dados")), {QStringLiteral("duno.mdb"), QStringLiteral("duno.ldb")}),
+                  QStringList())
+            << c.nome;
+    }
+}
+
+TEST_F(DunoCli, BackupOntoTheDatabaseItselfIsRefused)
+{
+    ASSERT_TRUE(QFile::link(banco(), dir.file(QStringLiteral("atalho.bkp"))));
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("dados")), dir.file(QStringLiteral("pasta-atalho"))));
+    ASSERT_EQ(::link(QFile::encodeName(banco()).constData(),
+                     QFile::encodeName(dir.file(QStringLiteral("vinculo.bkp"))).constData()),
+              0);
+
+    for (const QString &alvo : {banco(), dir.file(QStringLiteral("atalho.bkp")),
+                                dir.file(QStringLiteral("pasta-atalho/duno.mdb")), dir.file(QStringLiteral("vinculo.bkp"))}) {
+        const Execucao backup = rodar({QStringLiteral("backup"), alvo});
+        EXPECT_EQ(backup.saida, 1) << alvo.toStdString();
+        EXPECT_EQ(backup.erros, QStringLiteral("E R R O: O arquivo de backup ") + alvo
+                                    + QStringLiteral(" é o próprio arquivo de dados do sistema. Escolha outro nome para "
+                                                     "a cópia de segurança.\n"));
+        EXPECT_EQ(ler(banco()), original) << alvo.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(dir.file(QStringLiteral("atalho.bkp"))).isSymLink());
+}
+
+TEST_F(DunoCli, RestoreKeepsABackupNamedLikeAWorkingFileOfTheDatabase)
+{
+    const QString backup = dir.file(QStringLiteral("dados/duno.mdb.restore"));
+    ASSERT_EQ(rodar({QStringLiteral("backup"), backup}).saida, 0);
+    const QByteArray copia = ler(backup);
+    alterarBanco();
+
+    const Execucao restore = rodar({QStringLiteral("restore"), backup});
+    EXPECT_EQ(restore.saida, 0) << restore.erros.toStdString();
+    EXPECT_EQ(ler(banco()), original);
+    EXPECT_EQ(ler(backup), copia);
+}
+
+TEST_F(DunoCli, ABackupCutShortLeavesTheOldOneIntact)
+{
+    const QString copia = dir.file(QStringLiteral("copias/DUNO.bkp"));
+    QDir(dir.path()).mkpath(QStringLiteral("copias"));
+    const QByteArray anterior = "a cópia da semana passada";
+
+    for (const Restricao restricao : {Restricao::TamanhoLimitado, Restricao::MorteNoLimite}) {
+        const bool morre = restricao == Restricao::MorteNoLimite;
+        dir.write(QStringLiteral("copias/DUNO.bkp"), anterior);
+        const Execucao backup = rodar({QStringLiteral("backup"), copia}, restricao);
+        EXPECT_EQ(ler(copia), anterior) << "killed: " << morre;
+        if (morre) {
+            EXPECT_EQ(backup.saida, -1);
+            // What the dead program was writing is left under its temporary name only.
+            const QStringList partes = sobras(dir.file(QStringLiteral("copias")), {QStringLiteral("DUNO.bkp")});
+            ASSERT_EQ(partes.size(), 1);
+            EXPECT_TRUE(partes.first().startsWith(QLatin1String("DUNO.bkp.parcial-"))) << partes.first().toStdString();
+            QFile::remove(dir.file(QStringLiteral("copias/") + partes.first()));
+            continue;
+        }
+        EXPECT_EQ(backup.saida, 1);
+        EXPECT_TRUE(backup.erros.startsWith(QStringLiteral("Erro: Não foi possível gravar o arquivo \"") + copia
+                                            + QStringLiteral("\": o arquivo excede o tamanho máximo permitido.\n"
+                                                             "Detalhe: ")))
+            << backup.erros.toStdString();
+        EXPECT_FALSE(backup.erros.contains(QLatin1String("sucesso")));
+        EXPECT_EQ(sobras(dir.file(QStringLiteral("copias")), {QStringLiteral("DUNO.bkp")}), QStringList());
+    }
+
+    QFile::remove(copia);
+    ASSERT_EQ(rodar({QStringLiteral("backup"), copia}, Restricao::TamanhoLimitado).saida, 1);
+    EXPECT_EQ(sobras(dir.file(QStringLiteral("copias")), {}), QStringList()) << "no backup under its final name";
+}
+
+TEST_F(DunoCli, ARestoreCutShortLeavesTheDatabaseIntact)
+{
+    const QString copia = dir.file(QStringLiteral("DUNO.bkp"));
+    ASSERT_EQ(rodar({QStringLiteral("backup"), copia}).saida, 0);
+    alterarBanco();
+    const QByteArray alterado = ler(banco());
+
+    const Execucao restore = rodar({QStringLiteral("restore"), copia}, Restricao::TamanhoLimitado);
+    EXPECT_EQ(restore.saida, 1);
+    EXPECT_TRUE(restore.erros.startsWith(QStringLiteral("Erro: Não foi possível gravar o arquivo \"") + banco()
+                                         + QStringLiteral("\": o arquivo excede o tamanho máximo permitido.\nDetalhe: ")))
+        << restore.erros.toStdString();
+    EXPECT_EQ(ler(banco()), alterado);
+    EXPECT_EQ(sobras(dir.file(QStringLiteral("dados")), {QStringLiteral("duno.mdb"), QStringLiteral("duno.ldb")}),
+              QStringList());
+}
+
+TEST_F(DunoCli, AMissingPermissionIsNamedAsTheCause)
+{
+    const QString pasta = dir.file(QStringLiteral("protegida"));
+    QDir(dir.path()).mkpath(QStringLiteral("protegida"));
+    ASSERT_TRUE(QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    if (executar(QStringLiteral("touch"), {pasta + QStringLiteral("/teste")}, Restricao::SemPrivilegio).saida == 0)
+        GTEST_SKIP() << "this environment cannot take away the right to write into a read-only folder";
+
+    const QString copia = pasta + QStringLiteral("/DUNO.bkp");
+    const Execucao backup = rodar({QStringLiteral("backup"), copia}, Restricao::SemPrivilegio);
+    QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(backup.saida, 1);
+    EXPECT_TRUE(backup.erros.startsWith(QStringLiteral("Erro: Não foi possível criar o arquivo \"") + copia
+                                        + QStringLiteral("\": não há permissão de acesso.\nDetalhe: ")))
+        << backup.erros.toStdString();
+
+    const QString ilegivel = dir.file(QStringLiteral("ilegivel.bkp"));
+    ASSERT_EQ(rodar({QStringLiteral("backup"), ilegivel}).saida, 0);
+    ASSERT_TRUE(QFile::setPermissions(ilegivel, QFileDevice::WriteOwner));
+    const Execucao restore = rodar({QStringLiteral("restore"), ilegivel}, Restricao::SemPrivilegio);
+    EXPECT_EQ(restore.saida, 1);
+    EXPECT_TRUE(restore.erros.startsWith(QStringLiteral("Erro: Não foi possível abrir o arquivo \"") + ilegivel
+                                         + QStringLiteral("\": não há permissão de acesso.\nDetalhe: ")))
+        << "not a file of another format: " << restore.erros.toStdString();
+    EXPECT_EQ(ler(banco()), original);
 }
 
 TEST_F(DunoCli, WrongUsageOrNoConfiguredDatabaseExitNonZero)

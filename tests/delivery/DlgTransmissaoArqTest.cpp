@@ -90,6 +90,36 @@ TEST_F(DlgTransmissaoArq, BlankPasswordAndOtherExtensionsAreRefused)
     EXPECT_TRUE(simulado.relatorio(QStringLiteral("linha")).isEmpty()) << "JUX was never started";
 }
 
+TEST_F(DlgTransmissaoArq, PasswordsThatWouldChangeTheParameterLineAreRefused)
+{
+    simulado.registrar();
+    const std::pair<QString, QString> casos[] = {
+        {QStringLiteral("abc|/etc/passwd"), QStringLiteral("|")},
+        {QStringLiteral("senha\u2713"), QStringLiteral("\u2713")},
+        {QStringLiteral("\u0441\u0435\u0437\u0430\u043c"), QStringLiteral("\u0441")},
+        {QStringLiteral("a\U0001F600b"), QStringLiteral("\U0001F600")},
+    };
+    for (const auto &[senha, caractere] : casos) {
+        TestPresenter::global().reset();
+        auto j = janela(simulado.arquivoEnvio());
+        j->edSenha->setText(senha);
+        j->actConfirmar->trigger();
+        EXPECT_EQ(TestPresenter::global().messageTexts(),
+                  QStringList{QStringLiteral("A senha de transmissão não pode conter o caractere \"") + caractere
+                              + QStringLiteral("\".")});
+        EXPECT_EQ(TestPresenter::global().messages().first().type, MsgDlgType::Error);
+        EXPECT_TRUE(j->isVisible());
+    }
+    EXPECT_TRUE(simulado.relatorio(QStringLiteral("linha")).isEmpty()) << "JUX was never started";
+
+    TestPresenter::global().reset();
+    auto j = janela(simulado.arquivoEnvio());
+    j->edSenha->setText(QStringLiteral("Ação Sênha"));
+    j->actConfirmar->trigger();
+    EXPECT_EQ(j->result(), QDialog::Accepted) << "letters of Windows-1252 pass";
+    EXPECT_EQ(simulado.relatorio(QStringLiteral("linha")).split(QLatin1Char('|')).value(2), "Ação Sênha");
+}
+
 TEST_F(DlgTransmissaoArq, TransferredFileClosesTheWindowWithThePasswordAsTyped)
 {
     simulado.registrar();

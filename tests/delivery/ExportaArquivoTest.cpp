@@ -3,13 +3,13 @@
 #include "TempDir.h"
 #include "TestPresenter.h"
 #include "db/Connection.h"
-#include "db/DbError.h"
 #include "settings/InstallationSettings.h"
 #include "uExportaArquivo.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -326,26 +326,56 @@ TEST_F(ExportaArquivo, MissingDefinitionsFileGivesTheAccessErrorAndNoOutput)
     EXPECT_FALSE(QFile::exists(app() + QStringLiteral("exptdefs.mdb")));
 }
 
-TEST_F(ExportaArquivo, DefinitionsEncipheredWithAnotherPasswordCannotBeOpened)
+TEST_F(ExportaArquivo, DefinitionsThatAreNoDatabaseGiveTheConnectionErrorAndLeaveNoWorkingCopy)
 {
-    definicoes({}, QStringLiteral("007"), QByteArrayLiteral("XYZ9876543210"));
-    TExportaArquivo exporta = motor();
-    EXPECT_EQ(mensagemDe([&] { exporta.Executar({1}); }),
-              QStringLiteral("Impossível conectar-se ao arquivo \"") + app()
-                  + QStringLiteral("exptdefs.mdb\". Verifique os privilégios de acesso na \rpasta \"") + app()
-                  + QStringLiteral("\" (pasta da aplicação)\r e se há espaço disponível no disco."));
+    const QString conexao = QStringLiteral("Impossível conectar-se ao arquivo \"") + app()
+                            + QStringLiteral("exptdefs.mdb\". Verifique os privilégios de acesso na \rpasta \"") + app()
+                            + QStringLiteral("\" (pasta da aplicação)\r e se há espaço disponível no disco.");
+    struct Caso
+    {
+        const char *nome;
+        QByteArray conteudo;
+    };
+    const Caso casos[] = {
+        {"another password", DefinicoesTeste::cifrar(DefinicoesTeste::banco({}), "XYZ9876543210")},
+        {"empty", QByteArray()},
+        {"header byte only", QByteArray("x")},
+    };
+    for (const Caso &c : casos) {
+        dir.write(QStringLiteral("app/exptdefs.dat"), c.conteudo);
+        TExportaArquivo exporta = motor();
+        EXPECT_EQ(mensagemDe([&] { exporta.Executar({1}); }), conexao) << c.nome;
+        EXPECT_FALSE(QFile::exists(app() + QStringLiteral("exptdefs.mdb"))) << c.nome;
+        EXPECT_FALSE(QFile::exists(saida())) << c.nome;
+    }
+}
+
+TEST_F(ExportaArquivo, EngineErrorsComeInPortugueseWithTheEngineTextAsDetail)
+{
+    definicoes({{1, QStringLiteral("Ruim"), QStringLiteral("SELECT nada FROM TabelaQueNaoExiste")}});
+    EXPECT_EQ(mensagemDe([&] { motor().Executar({1}); }),
+              "Não foi possível consultar os dados da entidade \"Ruim\" das definições de exportação.\r"
+              "Detalhe: no such table: TabelaQueNaoExiste");
+    EXPECT_FALSE(QFile::exists(app() + QStringLiteral("exptdefs.mdb")));
+
+    dir.write(QStringLiteral("app/exptdefs.dat"),
+              DefinicoesTeste::cifrar(DefinicoesTeste::banco({QStringLiteral("CREATE TABLE CONTROLE_VERSAO (N INT)")}),
+                                      DefinicoesTeste::Senha.toLatin1()));
+    EXPECT_EQ(mensagemDe([&] { motor().Executar({1}); }),
+              "Não foi possível ler as definições de exportação do arquivo \"exptdefs.dat\".\r"
+              "Detalhe: no such table: ENTIDADE_EXPORTAVEL");
     EXPECT_FALSE(QFile::exists(app() + QStringLiteral("exptdefs.mdb")));
 }
 
-TEST_F(ExportaArquivo, EntityErrorPropagatesAndTheWorkingCopyIsStillDeleted)
+TEST_F(ExportaArquivo, AFullDiskIsNamedAsTheCause)
 {
-    definicoes({{1, QStringLiteral("Ruim"), QStringLiteral("SELECT nada FROM TabelaQueNaoExiste")}});
+    if (!QFileInfo(QStringLiteral("/dev/full")).isWritable())
+        GTEST_SKIP() << "no /dev/full to write to";
+    definicoes({{1, QStringLiteral("Planos"), QStringLiteral("SELECT id FROM T")}});
     TExportaArquivo exporta = motor();
-    try {
-        exporta.Executar({1});
-        ADD_FAILURE() << "no error";
-    } catch (const DbError &erro) {
-        EXPECT_TRUE(erro.message().contains(QLatin1String("TabelaQueNaoExiste"))) << erro.message().toStdString();
-    }
-    EXPECT_FALSE(QFile::exists(app() + QStringLiteral("exptdefs.mdb")));
+    exporta.NomeArquivo = QStringLiteral("/dev/full");
+    const QString mensagem = mensagemDe([&] { exporta.Executar({1}); });
+    EXPECT_TRUE(mensagem.startsWith(
+        QStringLiteral("Não foi possível gravar o arquivo \"/dev/full\": não há espaço livre no disco.\rDetalhe: ")))
+        << mensagem.toStdString();
 }

@@ -25,10 +25,11 @@ protected:
                               QString(), crc.CalcularTexto(), QString(), QString());
     }
 
-    QString erroDe(const QString &arquivo, const QString &codigo = QStringLiteral("123456"))
+    QString erroDe(const QString &arquivo, const QString &codigo = QStringLiteral("123456"),
+                   const QString &senha = QStringLiteral("segredo"))
     {
         try {
-            transmitir(arquivo, QStringLiteral("segredo"), codigo);
+            transmitir(arquivo, senha, codigo);
         } catch (const DeliveryError &erro) {
             return erro.message();
         }
@@ -146,6 +147,19 @@ TEST_F(JUX, OperatorCodeAndSubmissionFileAreCheckedFirst)
               "O código da operadora deve conter 6 algarismos numéricos apenas.");
     EXPECT_EQ(erroDe(QStringLiteral("/nao/existe/PA1.DUX")),
               "Erro ao abrir arquivo para envio. Código de erro do Windows: 2");
+}
+
+TEST_F(JUX, APasswordThatWouldChangeTheParameterLineIsRefusedBeforeJuxStarts)
+{
+    simulado.registrar();
+    const QString outro = simulado.arquivoEnvio(QStringLiteral("PA3_OUTRO.DUX"));
+    EXPECT_EQ(erroDe(simulado.arquivoEnvio(), QStringLiteral("123456"), QStringLiteral("x|") + outro),
+              "A senha de transmissão não pode conter o caractere \"|\".");
+    EXPECT_EQ(erroDe(simulado.arquivoEnvio(), QStringLiteral("123456"), QStringLiteral("\u20ac\u0160\u2122\u03a9")),
+              "A senha de transmissão não pode conter o caractere \"\u03a9\".")
+        << "the euro, S caron and trade mark signs are in Windows-1252; omega is not";
+    EXPECT_TRUE(simulado.relatorio(QStringLiteral("linha")).isEmpty());
+    EXPECT_TRUE(arquivosParametros().isEmpty());
 }
 
 TEST(JUXNomeParametros, FiveDigitsFollowTheTickCountModuloSeven)

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -18,13 +19,17 @@
 
 namespace {
 
-// Serves one fixed document over HTTP on 127.0.0.1.
+// Serves one fixed document over HTTP on 127.0.0.1: whole, or without
+// announcing its length, or one byte at a time at the given interval.
 class ServidorHttp : public QTcpServer
 {
     Q_OBJECT
 
 public:
-    explicit ServidorHttp(QByteArray corpo, int status = 200) : m_corpo(std::move(corpo)), m_status(status)
+    enum class Envio { Inteiro, SemTamanho, AosPoucos };
+
+    explicit ServidorHttp(QByteArray corpo, int status = 200, Envio envio = Envio::Inteiro, int intervaloMs = 0)
+        : m_corpo(std::move(corpo)), m_status(status), m_envio(envio), m_intervaloMs(intervaloMs)
     {
         connect(this, &QTcpServer::newConnection, this, &ServidorHttp::atender);
         listen(QHostAddress::LocalHost);
@@ -43,20 +48,40 @@ private:
                 m_pedido += s->readAll();
                 if (!m_pedido.contains("\r\n\r\n"))
                     return;
-                s->write(QStringLiteral("HTTP/1.1 %1 X\r\nContent-Type: text/xml\r\nContent-Length: %2\r\n"
-                                        "Connection: close\r\n\r\n")
-                             .arg(m_status)
-                             .arg(m_corpo.size())
-                             .toLatin1()
-                         + m_corpo);
-                s->disconnectFromHost();
+                m_pedido.clear();
+                responder(s);
             });
             connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
         }
     }
 
+    void responder(QTcpSocket *s)
+    {
+        QByteArray cabecalho = QStringLiteral("HTTP/1.1 %1 X\r\nContent-Type: text/xml\r\n").arg(m_status).toLatin1();
+        if (m_envio != Envio::SemTamanho)
+            cabecalho += "Content-Length: " + QByteArray::number(m_corpo.size()) + "\r\n";
+        s->write(cabecalho + "Connection: close\r\n\r\n");
+        if (m_envio != Envio::AosPoucos) {
+            s->write(m_corpo);
+            s->disconnectFromHost();
+            return;
+        }
+        auto *gotejamento = new QTimer(s);
+        connect(gotejamento, &QTimer::timeout, s, [this, s, gotejamento, enviados = qsizetype(0)]() mutable {
+            if (enviados == m_corpo.size()) {
+                gotejamento->stop();
+                s->disconnectFromHost();
+                return;
+            }
+            s->write(m_corpo.mid(enviados++, 1));
+        });
+        gotejamento->start(m_intervaloMs);
+    }
+
     QByteArray m_corpo;
     int m_status;
+    Envio m_envio;
+    int m_intervaloMs;
     QByteArray m_pedido;
 };
 
@@ -117,7 +142,7 @@ protected:
     void TearDown() override { QDir::setCurrent(anterior); }
 
     // Runs the check; a notice that shows is read and closed with OK.
-    bool executar(const QString &endereco, const QString &versao = QStringLiteral("1.2.3"))
+    bool executar(const QString &endereco, const QString &versao = QStringLiteral("1.2.3"), int tempoLimiteMs = 15000)
     {
         QTimer vigia;
         QObject::connect(&vigia, &QTimer::timeout, [this] {
@@ -137,6 +162,7 @@ protected:
         TZivVerificaVersaoSis verificacao;
         verificacao.ArquivoXmlWeb = endereco;
         verificacao.SistemaVersao = versao;
+        verificacao.TempoLimiteMs = tempoLimiteMs;
         verificacao.EncerrarPrograma = [this] { encerrado = true; };
         return verificacao.Execute();
     }
@@ -237,9 +263,61 @@ TEST_F(VerificaVersao, FailuresAreSilentExceptAFileThatIsNotADataPacket)
 
     ServidorHttp html("<html><body>Manutenção</body></html>");
     EXPECT_FALSE(executar(html.endereco()));
-    ASSERT_EQ(TestPresenter::global().messages().size(), 1);
-    EXPECT_FALSE(TestPresenter::global().messages().first().text.isEmpty());
+    EXPECT_EQ(TestPresenter::global().messageTexts(),
+              QStringList{"Não foi possível verificar a versão do sistema: o arquivo de versões recebido da ZIV não "
+                          "está no formato esperado."});
     EXPECT_FALSE(versisPresente());
+}
+
+TEST_F(VerificaVersao, VersionsCompareAsDottedNumbers)
+{
+    struct Caso
+    {
+        const char *executando;
+        const char *listada;
+        bool aviso;
+    };
+    const Caso casos[] = {
+        {"1.1.9", "1.1.10", true},       {"1.1.10", "1.1.9", false},    {"1.9.0", "1.10.0", true},
+        {"1.2.3-beta", "1.2.3", true},   {"1.2.3", "1.2.3-beta", false}, {"1.2", "1.2.0", false},
+        {"1.2.3-beta", "1.2.2", false},  {"9.0.0", "10.0.0", true},     {"1.2.3", "1.2.3", false},
+    };
+    for (const Caso &c : casos) {
+        aviso = Aviso();
+        ServidorHttp servidor(pacote(linha("DUNO", c.listada, "S")));
+        EXPECT_TRUE(executar(servidor.endereco(), QString::fromLatin1(c.executando)));
+        EXPECT_EQ(aviso.mostrado, c.aviso) << c.executando << " against " << c.listada;
+    }
+}
+
+TEST_F(VerificaVersao, ASlowServerIsLeftAtTheDeadlineOfTheWholeFetch)
+{
+    ServidorHttp lento(pacote(linha("DUNO", "9.9.9", "N")), 200, ServidorHttp::Envio::AosPoucos, 20);
+    QElapsedTimer relogio;
+    relogio.start();
+    EXPECT_FALSE(executar(lento.endereco(), QStringLiteral("1.2.3"), 1000));
+    EXPECT_LT(relogio.elapsed(), 4000) << "a byte every 20 ms never stops a timeout of inactivity";
+    EXPECT_FALSE(aviso.mostrado);
+    EXPECT_FALSE(encerrado);
+    EXPECT_FALSE(versisPresente());
+    EXPECT_TRUE(TestPresenter::global().messages().isEmpty());
+}
+
+TEST_F(VerificaVersao, ABodyOverTheSizeCapIsNeverWritten)
+{
+    const QByteArray listado = pacote(linha("DUNO", "9.9.9", "S"));
+    for (const auto envio : {ServidorHttp::Envio::Inteiro, ServidorHttp::Envio::SemTamanho}) {
+        aviso = Aviso();
+        ServidorHttp grande(listado + QByteArray(1024 * 1024, ' '), 200, envio);
+        EXPECT_FALSE(executar(grande.endereco()));
+        EXPECT_FALSE(aviso.mostrado);
+        EXPECT_FALSE(versisPresente());
+
+        ServidorHttp razoavel(listado + QByteArray(100 * 1024, ' '), 200, envio);
+        EXPECT_TRUE(executar(razoavel.endereco()));
+        EXPECT_TRUE(aviso.mostrado);
+    }
+    EXPECT_TRUE(TestPresenter::global().messages().isEmpty());
 }
 
 TEST_F(VerificaVersao, AddressComesFromTheInstallationSettings)

@@ -1,0 +1,112 @@
+#include "GravacaoSegura.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int TentativasDeNome = 100;
+// Keeps the temporary name within the file systems' limit whatever the final one.
+constexpr int TamanhoMaximoBase = 100;
+
+QString sufixoAleatorio()
+{
+    static const char letras[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString sufixo;
+    for (int i = 0; i < 6; ++i)
+        sufixo += QLatin1Char(letras[QRandomGenerator::global()->bounded(int(sizeof letras - 1))]);
+    return sufixo;
+}
+
+// Makes the rename itself durable. A folder that cannot be synchronised (some
+// file systems refuse it) leaves the new file whole in place all the same.
+void sincronizarPasta(const QString &pasta)
+{
+    const int descritor = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descritor < 0)
+        return;
+    ::fsync(descritor);
+    ::close(descritor);
+}
+
+} // namespace
+
+GravacaoSegura::GravacaoSegura(const QString &destino) : m_nome(destino), m_destino(destino)
+{
+    const QString resolvido = QFileInfo(destino).canonicalFilePath();
+    if (!resolvido.isEmpty())
+        m_destino = resolvido;
+}
+
+GravacaoSegura::~GravacaoSegura()
+{
+    // A temporary file left unfinished is removed; how its closing went no longer matters.
+    QString ignorado;
+    m_arquivo.Fechar(&ignorado);
+    if (!m_confirmado && !m_temporario.isEmpty())
+        QFile::remove(m_temporario);
+}
+
+bool GravacaoSegura::Criar(QString *erro)
+{
+    const QFileInfo destino(m_destino);
+    const QString base = destino.dir().filePath(destino.fileName().left(TamanhoMaximoBase) + QStringLiteral(".parcial-"));
+    for (int tentativa = 0; tentativa < TentativasDeNome; ++tentativa) {
+        const QString candidato = base + sufixoAleatorio();
+        if (m_arquivo.Abrir(candidato, ArquivoSistema::Modo::CriacaoExclusiva, erro, m_nome)) {
+            m_temporario = candidato;
+            return ManterPermissoes(erro);
+        }
+        if (m_arquivo.UltimoErro() != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+bool GravacaoSegura::ManterPermissoes(QString *erro)
+{
+    // The file that is replaced keeps its permissions, so that everyone who
+    // could use it still can.
+    struct stat atual{};
+    if (::stat(QFile::encodeName(m_destino).constData(), &atual) != 0)
+        return true;
+    if (::chmod(QFile::encodeName(m_temporario).constData(), atual.st_mode & 0777) != 0) {
+        const int causa = errno;
+        if (erro)
+            *erro = FalhaSistema::Mensagem(FalhaSistema::Operacao::Criar, m_nome, causa);
+        return false;
+    }
+    return true;
+}
+
+bool GravacaoSegura::Terminar(QString *erro)
+{
+    if (!m_arquivo.Sincronizar(erro)) {
+        QString ignorado;
+        m_arquivo.Fechar(&ignorado);
+        return false;
+    }
+    return m_arquivo.Fechar(erro);
+}
+
+bool GravacaoSegura::Confirmar(QString *erro)
+{
+    if (m_arquivo.Aberto() && !Terminar(erro))
+        return false;
+    if (std::rename(QFile::encodeName(m_temporario).constData(), QFile::encodeName(m_destino).constData()) != 0) {
+        const int causa = errno;
+        if (erro)
+            *erro = FalhaSistema::Mensagem(FalhaSistema::Operacao::Substituir, m_nome, causa);
+        return false;
+    }
+    m_confirmado = true;
+    sincronizarPasta(QFileInfo(m_destino).absolutePath());
+    return true;
+}

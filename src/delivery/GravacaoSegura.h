@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ArquivoSistema.h"
+
+#include <QString>
+
+// A new file written under a temporary name in the folder of its final name
+// and renamed over it only once all of it is written and on the disk, so the
+// final name always holds the old file or the whole new one. Whatever is not
+// put in place is removed when the object goes away.
+class GravacaoSegura
+{
+public:
+    // destino: the final name; when it is a symbolic link, the file it points
+    // to is the one replaced and the link stays.
+    explicit GravacaoSegura(const QString &destino);
+    ~GravacaoSegura();
+    GravacaoSegura(const GravacaoSegura &) = delete;
+    GravacaoSegura &operator=(const GravacaoSegura &) = delete;
+
+    // Creates the temporary file with the permissions of the file it is to
+    // replace. Messages name the file as it was given.
+    bool Criar(QString *erro);
+    bool Gravar(const char *dados, qint64 tamanho, QString *erro) { return m_arquivo.Gravar(dados, tamanho, erro); }
+    // Writes what is pending to the disk and closes the temporary file, which
+    // can then be read whole at Temporario().
+    bool Terminar(QString *erro);
+    // Terminates when still open, then puts the new file in place.
+    bool Confirmar(QString *erro);
+
+    QString Temporario() const { return m_temporario; }
+
+private:
+    bool ManterPermissoes(QString *erro);
+
+    QString m_nome;
+    QString m_destino;
+    QString m_temporario;
+    ArquivoSistema m_arquivo;
+    bool m_confirmado = false;
+};
