@@ -9,12 +9,15 @@
 #include "settings/InstallationSettings.h"
 
 #include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -58,6 +61,21 @@ TEST(TfrmModBase, F5FromAnyControlStartsTheCalculatorWithoutWaiting)
     for (int i = 0; i < 100 && !QFileInfo::exists(marca); ++i)
         QTest::qWait(50);
     EXPECT_TRUE(QFileInfo::exists(marca));
+    InstallationSettings::useFile(QString());
+}
+
+TEST(TfrmModBase, TheDeliveredAndTheDefaultCalculatorCommandsNameAProgramThisMachineHas)
+{
+    TempDir dir;
+    const QString entregue = QDir(QStringLiteral(DUNO_BIN_DIR)).filePath(QStringLiteral("instalacao.ini"));
+    ASSERT_TRUE(QFileInfo::exists(entregue));
+    for (const QString &arquivo : {entregue, dir.write(QStringLiteral("vazio.ini"), "[Instalacao]\n")}) {
+        InstallationSettings::useFile(arquivo);
+        const QStringList partes = QProcess::splitCommand(InstallationSettings::comandoCalculadora());
+        ASSERT_FALSE(partes.isEmpty()) << arquivo.toStdString();
+        EXPECT_FALSE(QStandardPaths::findExecutable(partes.first()).isEmpty())
+            << partes.first().toStdString() << " is not installed (" << arquivo.toStdString() << ")";
+    }
     InstallationSettings::useFile(QString());
 }
 
