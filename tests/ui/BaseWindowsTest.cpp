@@ -1,8 +1,11 @@
 #include "ModDialogo.h"
+#include "QtPrinters.h"
+#include "SilentAbort.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSetProvider.h"
 #include "data/Field.h"
 #include "db/Connection.h"
+#include "db/DbError.h"
 #include "db/SqlQuery.h"
 #include "TempDir.h"
 #include "TestPresenter.h"
@@ -20,7 +23,9 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -34,6 +39,19 @@ public:
     }
     QLineEdit *edit;
     QPushButton *botao;
+};
+
+// A dialog whose confirmation fails with the error it is given.
+class JanelaQueFalha : public TfrmModDialogo
+{
+public:
+    explicit JanelaQueFalha(std::function<void()> falha) : m_falha(std::move(falha)) {}
+
+protected:
+    void Confirmar() override { m_falha(); }
+
+private:
+    std::function<void()> m_falha;
 };
 
 } // namespace
@@ -115,6 +133,29 @@ TEST(TfrmModDialogo, BarButtonsRunTheirActions)
     cancelar.spbCancelar->click();
     EXPECT_EQ(cancelar.result(), QDialog::Rejected);
     EXPECT_FALSE(cancelar.isVisible());
+}
+
+TEST(TfrmModDialogo, AnErrorInTheConfirmationEndsAtTheGeneralErrorDisplayAndTheDialogStaysOpen)
+{
+    struct Caso
+    {
+        const char *nome;
+        std::function<void()> falha;
+        QStringList caixas;
+    };
+    const Caso casos[] = {
+        {"engine", [] { throw DbError(QStringLiteral("Não foi possível gravar.")); }, {"Não foi possível gravar."}},
+        {"other", [] { throw std::runtime_error("Falha de leitura"); }, {"Falha de leitura"}},
+        {"silent", [] { throw SilentAbort(); }, {}},
+    };
+    for (const Caso &c : casos) {
+        TestPresenter::global().reset();
+        JanelaQueFalha janela(c.falha);
+        janela.show();
+        EXPECT_NO_THROW(janela.spbConfirmar->click()) << c.nome << ": the error crossed the toolkit";
+        EXPECT_EQ(TestPresenter::global().errorBoxes(), c.caixas) << c.nome;
+        EXPECT_TRUE(janela.isVisible()) << c.nome;
+    }
 }
 
 TEST(TfrmModBase, AtualizarLookupsRereadsDatabaseSourcesUnlessTagged)
