@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need.
+# Installs the Debian packages the build, the program and the tests need,
+# and the calculator that F5 opens (ComandoCalculadora in instalacao.ini).
 # Runs apt-get only when something is missing; uses sudo when not root.
 set -euo pipefail
 
@@ -8,7 +9,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n qt6-qpa-plugins
   libsqlite3-dev zlib1g-dev libgcrypt20-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  tzdata
+  tzdata galculator
 )
 
 missing=()

@@ -1,12 +1,15 @@
 #include "InicioPrograma.h"
 
 #include "AtualizacaoEsquema.h"
+#include "DunoApplication.h"
 #include "FrmApresentacao.h"
 #include "ModulosRegistro.h"
 #include "ModMenuPrincipal.h"
+#include "StartupPresenter.h"
 #include "UDmConexao.h"
 #include "UfrmDlgConfigDirBanco.h"
 #include "db/DbError.h"
+#include "db/DbErrorText.h"
 #include "interaction/Presenter.h"
 
 #include <QApplication>
@@ -20,6 +23,9 @@ InicioPrograma::~InicioPrograma()
     m_modulos.reset();
     if (DmConexao == m_conexao.get())
         DmConexao = nullptr;
+    m_presenter.reset();
+    // A splash that has not closed itself yet (the event loop ended first).
+    delete m_splash.data();
 }
 
 void InicioPrograma::Progresso(int valor)
@@ -37,6 +43,7 @@ bool InicioPrograma::Executar()
     m_splash = new TFrmSplach;
     m_splash->show();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_presenter = std::make_unique<StartupPresenter>(m_splash);
 
     m_conexao = std::make_unique<TDmConexao>(m_diretorioPrograma);
     DmConexao = m_conexao.get();
@@ -44,12 +51,11 @@ bool InicioPrograma::Executar()
     m_conexao->DefinirPedidoDiretorio([this](const QString &nomeArquivo) -> std::optional<QString> {
         TfrmDlgConfigDirBanco dialogo(m_conexao->DiretorioPrograma());
         dialogo.DefinirNomeArquivo(nomeArquivo);
-        // The splash stays on top of everything: it steps aside while the user answers.
-        if (m_splash)
-            m_splash->hide();
-        const bool confirmado = dialogo.exec() == QDialog::Accepted;
-        if (m_splash)
-            m_splash->show();
+        bool confirmado = false;
+        {
+            AfastarApresentacao afastada(m_splash);
+            confirmado = dialogo.exec() == QDialog::Accepted;
+        }
         if (!confirmado)
             return std::nullopt;
         return dialogo.DiretorioEscolhido();
@@ -60,7 +66,7 @@ bool InicioPrograma::Executar()
         Progresso(88);
         CriarMenuPrincipal();
         if (m_conexao->ADOConnection.isOpen())
-            m_modulos = std::make_unique<ModulosRegistro>(*m_conexao, [this](int valor) { Progresso(valor); });
+            CriarModulos();
     } catch (const DbError &erro) {
         if (m_splash)
             m_splash->close();
@@ -79,11 +85,28 @@ bool InicioPrograma::Executar()
     return true;
 }
 
+void InicioPrograma::CriarModulos()
+{
+    try {
+        m_modulos = std::make_unique<ModulosRegistro>(*m_conexao, [this](int valor) { Progresso(valor); });
+    } catch (const DbError &erro) {
+        throw DbError(DbErrorText::withDetail(
+            QStringLiteral("Não foi possível carregar as tabelas do banco de dados '%1': o arquivo não tem a estrutura "
+                           "do DUNO ou está danificado.")
+                .arg(m_conexao->CaminhoBanco()),
+            erro.message()));
+    }
+}
+
 void InicioPrograma::CriarMenuPrincipal()
 {
     m_menu = std::make_unique<TfrmModMenuPrincipal>();
+    // A failed upgrade is reported like any unhandled error, and the start goes on.
     if (m_conexao->ADOConnection.isOpen())
-        AtualizarEsquema(*m_conexao);
+        ExecutarTratandoErros([this] {
+            AtualizarEsquema(*m_conexao);
+            return true;
+        });
     if (!m_conexao->EncerramentoSolicitado()) {
         m_menu->show();
         // The splash stays in front until it closes itself.

@@ -7,6 +7,7 @@
 #include <memory>
 
 class ModulosRegistro;
+class StartupPresenter;
 class TDmConexao;
 class TfrmModMenuPrincipal;
 
@@ -31,9 +32,11 @@ public:
 private:
     void Progresso(int valor);
     void CriarMenuPrincipal();
+    void CriarModulos();
 
     QString m_diretorioPrograma;
     QPointer<TFrmSplach> m_splash;
+    std::unique_ptr<StartupPresenter> m_presenter;
     std::unique_ptr<TDmConexao> m_conexao;
     std::unique_ptr<TfrmModMenuPrincipal> m_menu;
     std::unique_ptr<ModulosRegistro> m_modulos;

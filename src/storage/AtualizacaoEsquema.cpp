@@ -1,6 +1,8 @@
 #include "AtualizacaoEsquema.h"
 
 #include "UDmConexao.h"
+#include "db/DbError.h"
+#include "db/DbErrorText.h"
 
 namespace {
 
@@ -49,9 +51,15 @@ void CriarColunaIndice(TDmConexao &conexao)
 
 void AtualizarEsquema(TDmConexao &conexao)
 {
-    if (!contemSemCaixa(conexao.ADOConnection.tableNames(), QStringLiteral("Ta_Indice_Reajuste")))
-        CriarTabelaIndice(conexao);
-    if (!contemSemCaixa(conexao.ADOConnection.columnNames(QStringLiteral("TB_Plano_Antigo")),
-                        QStringLiteral("id_indice_reajuste")))
-        CriarColunaIndice(conexao);
+    try {
+        if (!contemSemCaixa(conexao.ADOConnection.tableNames(), QStringLiteral("Ta_Indice_Reajuste")))
+            CriarTabelaIndice(conexao);
+        if (!contemSemCaixa(conexao.ADOConnection.columnNames(QStringLiteral("TB_Plano_Antigo")),
+                            QStringLiteral("id_indice_reajuste")))
+            CriarColunaIndice(conexao);
+    } catch (const DbError &erro) {
+        throw DbError(DbErrorText::withDetail(
+            QStringLiteral("Não foi possível atualizar a estrutura do banco de dados (índice de reajuste dos planos)."),
+            erro.message()));
+    }
 }

@@ -5,5 +5,6 @@ class TDmConexao;
 // Brings an older database up to the current layout: creates and fills the
 // price-index table, then adds the plan's price-index column with its index
 // and foreign key. The presence of the table and of the column are the only
-// markers; each test runs on its own. Statement errors propagate.
+// markers; each test runs on its own. A failing statement stops the
+// remaining steps and propagates as a DbError that names the upgrade.
 void AtualizarEsquema(TDmConexao &conexao);

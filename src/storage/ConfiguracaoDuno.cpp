@@ -23,8 +23,21 @@ QString LerDiretorioBase(const QString &caminhoIni)
     return {};
 }
 
+QString CaracteresNaoGravaveis(const QString &diretorioBase)
+{
+    QString fora;
+    for (const char32_t ponto : diretorioBase.toUcs4()) {
+        const QString sozinho = QString::fromUcs4(&ponto, 1);
+        if (Windows1252::decode(Windows1252::encode(sozinho)) != sozinho && !fora.contains(sozinho))
+            fora += sozinho;
+    }
+    return fora;
+}
+
 bool Gravar(const QString &caminhoIni, const QString &diretorioBase)
 {
+    if (!CaracteresNaoGravaveis(diretorioBase).isEmpty())
+        return false;
     const QStringList lines{
         QStringLiteral("DiretorioBase=") + diretorioBase,
         QStringLiteral("[Defaults]"),

@@ -4,6 +4,7 @@
 #include "UTOperadora.h"
 #include "db/DatabaseFile.h"
 #include "db/DbError.h"
+#include "db/DbErrorText.h"
 #include "interaction/MyMessageDlg.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,7 @@ TDmConexao::TDmConexao(const QString &programDir)
     : qryGeneric(ADOConnection),
       m_diretorioExecutavel(programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir)
 {
+    ADOConnection.setLockWait(EsperaUsoExclusivo);
 }
 
 TDmConexao::~TDmConexao()
@@ -117,6 +119,13 @@ void TDmConexao::Conectar()
         return;
     }
 
+    // SQLite would take an empty file for a new database and write one into it.
+    const QFileInfo arquivo(CaminhoBanco());
+    if (arquivo.isFile() && arquivo.size() == 0)
+        throw DbError(QStringLiteral("O arquivo de dados '%1' está vazio (0 bytes) e não é um banco de dados. "
+                                     "Ele foi deixado como estava; restaure uma cópia de segurança.")
+                          .arg(CaminhoBanco()));
+
     CompactarBanco();
     Progresso(80);
 
@@ -175,7 +184,15 @@ void TDmConexao::CompactarBanco()
 
 void TDmConexao::CarregarOperadora()
 {
-    AbrirConsulta(QStringLiteral("SELECT * FROM TB_OPERADORA"));
+    try {
+        AbrirConsulta(QStringLiteral("SELECT * FROM TB_OPERADORA"));
+    } catch (const DbError &erro) {
+        throw DbError(DbErrorText::withDetail(
+            QStringLiteral("Não foi possível ler os dados da operadora no banco de dados '%1': o arquivo não tem a "
+                           "estrutura do DUNO ou está danificado.")
+                .arg(CaminhoBanco()),
+            erro.message()));
+    }
     TOperadora operadora;
     operadora.Registro = qryGeneric.asString(QStringLiteral("nr_reg_oper"));
     operadora.CNPJ = qryGeneric.asString(QStringLiteral("cd_cnpj_oper"));

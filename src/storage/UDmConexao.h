@@ -4,6 +4,7 @@
 #include "db/SqlQuery.h"
 
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -19,6 +20,9 @@ public:
 
     static inline const QString NomeArquivoBanco = QStringLiteral("duno.mdb");
     static inline const QString NomeArquivoIni = QStringLiteral("duno.ini");
+    // How long opening the database shared waits for another copy's
+    // exclusive use (its compaction at start, say) to end.
+    static constexpr std::chrono::seconds EsperaUsoExclusivo{5};
 
     // programDir: the folder of the executable; the running program's by default.
     explicit TDmConexao(const QString &programDir = QString());

@@ -1,5 +1,6 @@
 #include "UfrmDlgConfigDirBanco.h"
 
+#include "ConfiguracaoDuno.h"
 #include "interaction/MyMessageDlg.h"
 
 #include <QFileInfo>
@@ -52,6 +53,15 @@ void TfrmDlgConfigDirBanco::Confirmar()
         caminho += QLatin1Char('/');
     if (!QFileInfo::exists(caminho + m_nomeArquivo)) {
         MyMessageDlg(QStringLiteral("O arquivo de dados ") + m_nomeArquivo + QStringLiteral(" não existe no diretório especificado"),
+                     MsgDlgType::Error, MsgDlgBtn::Ok);
+        return;
+    }
+    // duno.ini holds the folder in Windows-1252: a folder it cannot hold would read back as another one.
+    const QString naoGravaveis = ConfiguracaoDuno::CaracteresNaoGravaveis(caminho);
+    if (!naoGravaveis.isEmpty()) {
+        MyMessageDlg(QStringLiteral("O caminho contém caracteres que não podem ser gravados no arquivo de configuração "
+                                    "duno.ini: %1\nEscolha uma pasta cujo caminho não tenha esses caracteres.")
+                         .arg(naoGravaveis),
                      MsgDlgType::Error, MsgDlgBtn::Ok);
         return;
     }

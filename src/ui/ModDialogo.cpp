@@ -1,5 +1,7 @@
 #include "ModDialogo.h"
 
+#include "TratamentoErros.h"
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,7 +46,7 @@ TfrmModDialogo::TfrmModDialogo(QWidget *parent) : TfrmModBase(parent)
     actImprimeTela = new QAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("Imprime a tela"), this);
     actImprimeTela->setObjectName(QStringLiteral("actImprimeTela"));
     actImprimeTela->setToolTip(QStringLiteral("Imprime a tela"));
-    connect(actConfirmar, &QAction::triggered, this, [this] { Confirmar(); });
+    connect(actConfirmar, &QAction::triggered, this, [this] { ExecutarAcao([this] { Confirmar(); }); });
     connect(actCancelar, &QAction::triggered, this, &QDialog::reject);
     connect(actImprimeTela, &QAction::triggered, this, &TfrmModBase::ImprimirJanela);
 

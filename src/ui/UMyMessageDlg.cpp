@@ -164,7 +164,8 @@ void TfrmMyMessageDlg::CriarBotoes(MsgDlgButtons buttons)
         botao->setGeometry(x, 4, LarguraBotao, AlturaBotao);
         botao->setFont(negrito);
         botao->setCursor(Qt::PointingHandCursor);
-        botao->setAutoDefault(false);
+        // Enter presses whichever button has the focus.
+        botao->setAutoDefault(true);
         const ModalResult resultado = info.resultado;
         ultimoResultado = resultado;
         if (resultado != ModalResult::None) {

@@ -1,6 +1,7 @@
 #include "FrmApresentacao.h"
 #include "InicioPrograma.h"
 #include "ModalDriver.h"
+#include "QtPrinters.h"
 #include "ModMenuPrincipal.h"
 #include "TempDir.h"
 #include "TestPresenter.h"
@@ -36,6 +37,20 @@ protected:
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static void executarNoBanco(const QString &path, std::initializer_list<const char *> comandos)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("preparar"));
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            for (const char *sql : comandos)
+                ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql;
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("preparar"));
     }
 
     TempDir dir;
@@ -96,7 +111,12 @@ TEST_F(InicioProgramaTest, AFileThatIsNotADatabaseStopsWithTheEnginesMessageAndI
     EXPECT_FALSE(inicio.Executar());
     EXPECT_EQ(inicio.codigoSaida(), 1);
     ASSERT_EQ(TestPresenter::global().errorBoxes().size(), 1);
-    EXPECT_TRUE(TestPresenter::global().errorBoxes().first().contains(QStringLiteral("not a database")));
+    const QString erro = TestPresenter::global().errorBoxes().first();
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("Não foi possível abrir o banco de dados '%1': o arquivo não é um banco "
+                                               "de dados ou está danificado.")
+                                    .arg(dir.file(QStringLiteral("duno.mdb")))))
+        << erro.toStdString();
+    EXPECT_TRUE(erro.endsWith(QStringLiteral("\nDetalhe: file is not a database"))) << erro.toStdString();
     EXPECT_EQ(inicio.menuPrincipal(), nullptr);
     EXPECT_EQ(ler(dir.file(QStringLiteral("duno.mdb"))), conteudo);
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("duno.mdbx"))));
@@ -143,8 +163,85 @@ TEST_F(InicioProgramaTest, ADatabaseWithoutTheCodeTablesStopsWithTheEnginesMessa
     EXPECT_FALSE(inicio.Executar());
     EXPECT_EQ(inicio.codigoSaida(), 1);
     ASSERT_EQ(TestPresenter::global().errorBoxes().size(), 1);
-    EXPECT_TRUE(TestPresenter::global().errorBoxes().first().contains(QStringLiteral("no such table")))
-        << TestPresenter::global().errorBoxes().first().toStdString();
+    const QString erro = TestPresenter::global().errorBoxes().first();
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("Não foi possível carregar as tabelas do banco de dados '%1': o arquivo "
+                                               "não tem a estrutura do DUNO ou está danificado.")
+                                    .arg(dir.file(QStringLiteral("duno.mdb")))))
+        << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("\nDetalhe: no such table"))) << erro.toStdString();
+}
+
+TEST_F(InicioProgramaTest, ADatabaseWithoutTheOperatorStopsNamingWhatIsMissing)
+{
+    executarNoBanco(dir.file(QStringLiteral("duno.mdb")), {"CREATE TABLE planilha (x INT)"});
+    InicioPrograma inicio(dir.path());
+    EXPECT_FALSE(inicio.Executar());
+    EXPECT_EQ(inicio.codigoSaida(), 1);
+    ASSERT_EQ(TestPresenter::global().errorBoxes().size(), 1);
+    EXPECT_EQ(TestPresenter::global().errorBoxes().first(),
+              QStringLiteral("Não foi possível ler os dados da operadora no banco de dados '%1': o arquivo não tem a "
+                             "estrutura do DUNO ou está danificado.\nDetalhe: no such table: TB_OPERADORA")
+                  .arg(dir.file(QStringLiteral("duno.mdb"))));
+}
+
+TEST_F(InicioProgramaTest, AnEmptyDatabaseFileIsLeftUntouchedAndRefusedWithAClearMessage)
+{
+    dir.write(QStringLiteral("duno.mdb"), QByteArray());
+    InicioPrograma inicio(dir.path());
+    EXPECT_FALSE(inicio.Executar());
+    EXPECT_EQ(inicio.codigoSaida(), 1);
+    ASSERT_EQ(TestPresenter::global().errorBoxes().size(), 1);
+    EXPECT_EQ(TestPresenter::global().errorBoxes().first(),
+              QStringLiteral("O arquivo de dados '%1' está vazio (0 bytes) e não é um banco de dados. Ele foi deixado como "
+                             "estava; restaure uma cópia de segurança.")
+                  .arg(dir.file(QStringLiteral("duno.mdb"))));
+    EXPECT_EQ(QFileInfo(dir.file(QStringLiteral("duno.mdb"))).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("duno.mdbx"))));
+}
+
+TEST_F(InicioProgramaTest, TheWritePermissionWarningShowsWithTheSplashSteppedAside)
+{
+    ASSERT_TRUE(QFile::copy(deliveredDatabasePath(), dir.file(QStringLiteral("duno.mdb"))));
+    executarNoBanco(dir.file(QStringLiteral("duno.mdb")),
+                    {"CREATE TRIGGER recusa BEFORE INSERT ON TB_OPERADORA BEGIN SELECT RAISE(ABORT, 'somente leitura'); END"});
+    InicioPrograma inicio(dir.path());
+    QList<bool> splashVisivel;
+    TestPresenter::global().onMessage([&](const TestPresenter::Message &) {
+        splashVisivel << (inicio.splash() && inicio.splash()->isVisible());
+        return ModalResult::Ok;
+    });
+    ASSERT_TRUE(inicio.Executar());
+    ASSERT_EQ(TestPresenter::global().messages().size(), 1);
+    EXPECT_EQ(TestPresenter::global().messages().first().text,
+              QStringLiteral("Você não possui permissão para gravar dados na pasta onde o banco de dados está armazenado."));
+    EXPECT_EQ(splashVisivel, QList<bool>{false}) << "the message showed under the splash";
+    ASSERT_NE(inicio.splash(), nullptr);
+    EXPECT_TRUE(inicio.splash()->isVisible()) << "the splash did not come back";
+}
+
+TEST_F(InicioProgramaTest, AFailedSchemaUpgradeIsReportedAndTheStartGoesOn)
+{
+    ASSERT_TRUE(QFile::copy(deliveredDatabasePath(), dir.file(QStringLiteral("duno.mdb"))));
+    // An older database whose upgrade cannot create the column's index: a table holds its name.
+    executarNoBanco(dir.file(QStringLiteral("duno.mdb")),
+                    {"DROP INDEX id_indice_reajuste",
+                     "CREATE TABLE velho AS SELECT id_plano_antigo, cd_plano_oper FROM TB_PLANO_ANTIGO",
+                     "DROP TABLE TB_PLANO_ANTIGO", "ALTER TABLE velho RENAME TO TB_PLANO_ANTIGO",
+                     "CREATE TABLE id_indice_reajuste (x INT)"});
+    InicioPrograma inicio(dir.path());
+    ASSERT_TRUE(inicio.Executar());
+    EXPECT_EQ(inicio.codigoSaida(), 0);
+    ASSERT_EQ(TestPresenter::global().errorBoxes().size(), 1);
+    const QString erro = TestPresenter::global().errorBoxes().first();
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("Não foi possível atualizar a estrutura do banco de dados"))) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("\nDetalhe: ")) && erro.contains(QStringLiteral("id_indice_reajuste")))
+        << erro.toStdString();
+    ASSERT_NE(inicio.menuPrincipal(), nullptr);
+    EXPECT_TRUE(inicio.menuPrincipal()->isVisible());
+    EXPECT_TRUE(DmConexao->ADOConnection.isOpen());
+    EXPECT_NE(dmPlanoAntigo, nullptr);
+    EXPECT_NE(dmControle, nullptr);
+    EXPECT_EQ(inicio.splash()->ProgressBar1->value(), 100);
 }
 
 TEST_F(InicioProgramaTest, ClosingTheMainWindowAsksFirst)

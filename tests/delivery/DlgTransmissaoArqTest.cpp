@@ -1,4 +1,3 @@
-#include "DeliveryError.h"
 #include "JuxSimulado.h"
 #include "TestPresenter.h"
 #include "UfrmDlgTransmissaoArq.h"
@@ -25,15 +24,13 @@ protected:
         return j;
     }
 
-    // What the program's general error display would show.
+    // What the program's general error display shows.
     QString confirmarComErro(TfrmDlgTransmissaoArq &j)
     {
-        try {
-            j.actConfirmar->trigger();
-        } catch (const DeliveryError &erro) {
-            return erro.message();
-        }
-        return QStringLiteral("(nenhum erro)");
+        const qsizetype antes = TestPresenter::global().errorBoxes().size();
+        j.actConfirmar->trigger();
+        return TestPresenter::global().errorBoxes().size() > antes ? TestPresenter::global().errorBoxes().last()
+                                                                   : QStringLiteral("(nenhum erro)");
     }
 
     JuxSimulado simulado;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -49,32 +50,44 @@ TEST(Connection, GivesTheSemanticsTheStatementsRelyOn)
     EXPECT_EQ(c.columnNames(QStringLiteral("t")), (QStringList{"id", "nome"}));
 }
 
-TEST(Connection, RefusesAMissingFileInsteadOfCreatingOne)
+TEST(Connection, RefusesMissingAndForeignFilesNamingTheCauseInPortugueseAndLeavesThemAsTheyWere)
 {
-    TempDir dir;
-    Connection c(QStringLiteral("t2"));
-    c.setDatabasePath(dir.file(QStringLiteral("duno.mdb")));
-    EXPECT_THROW(c.open(), DbError);
-    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("duno.mdb"))));
-}
-
-TEST(Connection, AFileThatIsNotADatabaseFailsOnOpenWithTheEnginesMessage)
-{
-    TempDir dir;
-    const QByteArray texto("isto não é um banco de dados, apenas texto\r\n");
-    const QString path = dir.write(QStringLiteral("duno.mdb"), texto);
-    Connection c(QStringLiteral("t3"));
-    c.setDatabasePath(path);
-    try {
-        c.open();
-        FAIL() << "opened a text file";
-    } catch (const DbError &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("not a database"))) << e.message().toStdString();
+    struct Caso
+    {
+        const char *nome;
+        std::optional<QByteArray> conteudo; // none: no file
+        QStringList trechos;                // the sentence, its cause and the engine's detail
+    };
+    const Caso casos[] = {
+        {"missing", std::nullopt, {"Não foi possível abrir o banco de dados", "o arquivo não existe"}},
+        {"text",
+         QByteArray("isto não é um banco de dados, apenas texto\r\n"),
+         {"Não foi possível abrir o banco de dados", "o arquivo não é um banco de dados ou está danificado.",
+          "\nDetalhe: file is not a database"}},
+    };
+    for (const Caso &c : casos) {
+        TempDir dir;
+        const QString path = dir.file(QStringLiteral("duno.mdb"));
+        if (c.conteudo)
+            dir.write(QStringLiteral("duno.mdb"), *c.conteudo);
+        Connection conexao(QStringLiteral("t2"));
+        conexao.setDatabasePath(path);
+        try {
+            conexao.open();
+            ADD_FAILURE() << c.nome << ": opened";
+        } catch (const DbError &e) {
+            for (const QString &trecho : c.trechos)
+                EXPECT_TRUE(e.message().contains(trecho)) << c.nome << ": " << e.message().toStdString();
+        }
+        EXPECT_FALSE(conexao.isOpen());
+        QFile f(path);
+        if (!c.conteudo) {
+            EXPECT_FALSE(f.exists()) << c.nome << ": a file was created";
+            continue;
+        }
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), *c.conteudo) << c.nome;
     }
-    EXPECT_FALSE(c.isOpen());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), texto);
 }
 
 TEST(Connection, ExclusiveUseExcludesEveryOtherCopy)
@@ -88,7 +101,13 @@ TEST(Connection, ExclusiveUseExcludesEveryOtherCopy)
     Connection exclusive(QStringLiteral("exclusive"));
     exclusive.setDatabasePath(path);
     ASSERT_TRUE(exclusive.setShareMode(Connection::ShareMode::Exclusive));
-    EXPECT_THROW(exclusive.open(), DbError);
+
+    try {
+        exclusive.open();
+        ADD_FAILURE() << "opened exclusively while another copy had it open";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("está em uso por outra cópia do programa"))) << e.message().toStdString();
+    }
 
     shared.close();
     exclusive.open();

@@ -92,6 +92,13 @@ TEST_F(AtualizacaoEsquemaTest, AFailingStatementStopsTheRemainingSteps)
 {
     // The index name is taken by a table, so the column is added but its index cannot be.
     abrir({kOperadora, kPlanoAntigo, QStringLiteral("CREATE TABLE id_indice_reajuste (x INT)")});
-    EXPECT_THROW(AtualizarEsquema(*conexao), DbError);
+    try {
+        AtualizarEsquema(*conexao);
+        ADD_FAILURE() << "the upgrade went through";
+    } catch (const DbError &erro) {
+        EXPECT_TRUE(erro.message().startsWith(QStringLiteral("Não foi possível atualizar a estrutura do banco de dados")))
+            << erro.message().toStdString();
+        EXPECT_TRUE(erro.message().contains(QStringLiteral("\nDetalhe: "))) << erro.message().toStdString();
+    }
     EXPECT_EQ(contar(QStringLiteral("SELECT count(*) AS N FROM TA_INDICE_REAJUSTE")), 6);
 }

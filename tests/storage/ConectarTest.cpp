@@ -3,12 +3,14 @@
 #include "UDmConexao.h"
 #include "UTOperadora.h"
 #include "db/DbError.h"
+#include "db/ShareLock.h"
 #include "text/Windows1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -216,4 +218,53 @@ TEST_F(TesteGravacao, ConectarModoReopensExclusiveOnlyWhenNoOtherCopyHoldsTheFil
     conexao.ADOConnection.close();
     EXPECT_TRUE(conexao.ConectarModo(conexao.ADOConnection, false, 1));
     EXPECT_NO_THROW(outraCopia.open());
+}
+
+TEST(ConectarInicio, ASecondCopyStartedWhileAnotherHasTheDatabaseAloneWaitsForItToLetGo)
+{
+    TestPresenter::global().reset();
+    TempDir dir;
+    criarBanco(dir.path());
+    // The other copy, compacting at its own start.
+    ShareLock outraCopia(dir.file(QStringLiteral("duno.mdb")));
+    ASSERT_EQ(outraCopia.acquire(ShareLock::Mode::Exclusive), ShareLock::Result::Acquired);
+    std::thread soltar([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        outraCopia.release();
+    });
+    TDmConexao conexao(dir.path());
+    EXPECT_NO_THROW(conexao.Conectar());
+    soltar.join();
+    EXPECT_TRUE(conexao.ADOConnection.isOpen());
+    ASSERT_NE(Operadora(), nullptr);
+    EXPECT_EQ(Operadora()->Registro, QStringLiteral("123456"));
+}
+
+TEST(ConectarInicio, AFolderWindows1252CannotHoldIsUsedButNeverWrittenCorruptedToDunoIni)
+{
+    struct Caso
+    {
+        const char *pasta;
+        bool iniGravado;
+    };
+    const Caso casos[] = {
+        {"programa-ação", true},
+        {"programa-Ωmega-数据", false},
+    };
+    for (const Caso &c : casos) {
+        TestPresenter::global().reset();
+        TempDir raiz;
+        const QString programa = raiz.file(QString::fromUtf8(c.pasta)) + '/';
+        criarBanco(programa);
+        TDmConexao conexao(programa);
+        conexao.Conectar();
+        EXPECT_TRUE(conexao.ADOConnection.isOpen()) << c.pasta;
+        EXPECT_EQ(conexao.DiretorioBanco(), programa) << c.pasta;
+        const QString ini = programa + QStringLiteral("duno.ini");
+        EXPECT_EQ(QFile::exists(ini), c.iniGravado) << c.pasta;
+        if (c.iniGravado) {
+            EXPECT_EQ(lerArquivo(ini), iniEsperado(programa)) << c.pasta;
+        }
+        EXPECT_TRUE(TestPresenter::global().messages().isEmpty()) << c.pasta;
+    }
 }

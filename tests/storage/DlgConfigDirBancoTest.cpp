@@ -3,6 +3,8 @@
 #include "UfrmDlgConfigDirBanco.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -37,6 +39,22 @@ TEST_F(DlgConfigDirBanco, ConfirmRefusesAnEmptyPathAndAFolderWithoutTheFile)
         EXPECT_EQ(TestPresenter::global().messages().first().type, MsgDlgType::Error);
         EXPECT_TRUE(dialogo.isVisible()) << "the dialog closed on bad input";
     }
+}
+
+TEST_F(DlgConfigDirBanco, AFolderThatDunoIniCannotHoldIsRefusedWithAMessage)
+{
+    const QString pasta = dir.file(QStringLiteral("dados-数据-Ω"));
+    QDir().mkpath(pasta);
+    QFile(dir.file(QStringLiteral("duno.mdb"))).copy(pasta + QStringLiteral("/duno.mdb"));
+    dialogo.edtCaminho->setText(pasta);
+    dialogo.actConfirmar->trigger();
+    ASSERT_EQ(TestPresenter::global().messages().size(), 1);
+    const auto &m = TestPresenter::global().messages().first();
+    EXPECT_EQ(m.text, QStringLiteral("O caminho contém caracteres que não podem ser gravados no arquivo de configuração "
+                                     "duno.ini: 数据Ω\nEscolha uma pasta cujo caminho não tenha esses caracteres."));
+    EXPECT_EQ(m.type, MsgDlgType::Error);
+    EXPECT_TRUE(dialogo.isVisible()) << "the dialog closed";
+    EXPECT_TRUE(dialogo.DiretorioEscolhido().isEmpty());
 }
 
 TEST_F(DlgConfigDirBanco, ConfirmTrimsAndAddsTheSeparator)

@@ -1,23 +1,31 @@
 #include "ModDialogo.h"
+#include "QtPrinters.h"
+#include "SilentAbort.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSetProvider.h"
 #include "data/Field.h"
 #include "db/Connection.h"
+#include "db/DbError.h"
 #include "db/SqlQuery.h"
 #include "TempDir.h"
 #include "TestPresenter.h"
 #include "settings/InstallationSettings.h"
 
 #include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -31,6 +39,19 @@ public:
     }
     QLineEdit *edit;
     QPushButton *botao;
+};
+
+// A dialog whose confirmation fails with the error it is given.
+class JanelaQueFalha : public TfrmModDialogo
+{
+public:
+    explicit JanelaQueFalha(std::function<void()> falha) : m_falha(std::move(falha)) {}
+
+protected:
+    void Confirmar() override { m_falha(); }
+
+private:
+    std::function<void()> m_falha;
 };
 
 } // namespace
@@ -58,6 +79,21 @@ TEST(TfrmModBase, F5FromAnyControlStartsTheCalculatorWithoutWaiting)
     for (int i = 0; i < 100 && !QFileInfo::exists(marca); ++i)
         QTest::qWait(50);
     EXPECT_TRUE(QFileInfo::exists(marca));
+    InstallationSettings::useFile(QString());
+}
+
+TEST(TfrmModBase, TheDeliveredAndTheDefaultCalculatorCommandsNameAProgramThisMachineHas)
+{
+    TempDir dir;
+    const QString entregue = QDir(QStringLiteral(DUNO_BIN_DIR)).filePath(QStringLiteral("instalacao.ini"));
+    ASSERT_TRUE(QFileInfo::exists(entregue));
+    for (const QString &arquivo : {entregue, dir.write(QStringLiteral("vazio.ini"), "[Instalacao]\n")}) {
+        InstallationSettings::useFile(arquivo);
+        const QStringList partes = QProcess::splitCommand(InstallationSettings::comandoCalculadora());
+        ASSERT_FALSE(partes.isEmpty()) << arquivo.toStdString();
+        EXPECT_FALSE(QStandardPaths::findExecutable(partes.first()).isEmpty())
+            << partes.first().toStdString() << " is not installed (" << arquivo.toStdString() << ")";
+    }
     InstallationSettings::useFile(QString());
 }
 
@@ -97,6 +133,29 @@ TEST(TfrmModDialogo, BarButtonsRunTheirActions)
     cancelar.spbCancelar->click();
     EXPECT_EQ(cancelar.result(), QDialog::Rejected);
     EXPECT_FALSE(cancelar.isVisible());
+}
+
+TEST(TfrmModDialogo, AnErrorInTheConfirmationEndsAtTheGeneralErrorDisplayAndTheDialogStaysOpen)
+{
+    struct Caso
+    {
+        const char *nome;
+        std::function<void()> falha;
+        QStringList caixas;
+    };
+    const Caso casos[] = {
+        {"engine", [] { throw DbError(QStringLiteral("Não foi possível gravar.")); }, {"Não foi possível gravar."}},
+        {"other", [] { throw std::runtime_error("Falha de leitura"); }, {"Falha de leitura"}},
+        {"silent", [] { throw SilentAbort(); }, {}},
+    };
+    for (const Caso &c : casos) {
+        TestPresenter::global().reset();
+        JanelaQueFalha janela(c.falha);
+        janela.show();
+        EXPECT_NO_THROW(janela.spbConfirmar->click()) << c.nome << ": the error crossed the toolkit";
+        EXPECT_EQ(TestPresenter::global().errorBoxes(), c.caixas) << c.nome;
+        EXPECT_TRUE(janela.isVisible()) << c.nome;
+    }
 }
 
 TEST(TfrmModBase, AtualizarLookupsRereadsDatabaseSourcesUnlessTagged)

@@ -12,6 +12,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -133,6 +134,39 @@ TEST(MyMessageDlg, CaptionsInLayoutOrderAndTheirResults)
     ajuda.botoes.last()->click();
     EXPECT_TRUE(ajuda.isVisible()) << "help closed the dialog";
     EXPECT_EQ(ajuda.resultado(), ModalResult::None);
+}
+
+TEST(MyMessageDlg, EnterPressesTheFocusedButtonAndEscapeAnswersAsBefore)
+{
+    struct Caso
+    {
+        MsgDlgButtons botoes;
+        int focado;
+        Qt::Key tecla;
+        ModalResult esperado; // None: the dialog stays open
+    };
+    const Caso casos[] = {
+        {MsgDlgBtn::Yes | MsgDlgBtn::No, 0, Qt::Key_Return, ModalResult::Yes},
+        {MsgDlgBtn::Yes | MsgDlgBtn::No, 1, Qt::Key_Return, ModalResult::No},
+        {MsgDlgBtn::Yes | MsgDlgBtn::No | MsgDlgBtn::Cancel, 2, Qt::Key_Enter, ModalResult::Cancel},
+        {MsgDlgBtn::Ok, 0, Qt::Key_Return, ModalResult::Ok},
+        {MsgDlgBtn::Ok | MsgDlgBtn::Help, 1, Qt::Key_Return, ModalResult::None},
+        {MsgDlgBtn::Yes | MsgDlgBtn::No, 1, Qt::Key_Escape, ModalResult::None},
+        {MsgDlgBtn::Yes | MsgDlgBtn::No | MsgDlgBtn::Cancel, 0, Qt::Key_Escape, ModalResult::Cancel},
+        {MsgDlgBtn::Ok, 0, Qt::Key_Escape, ModalResult::Ok},
+    };
+    for (const Caso &c : casos) {
+        TfrmMyMessageDlg d(QStringLiteral("x"), MsgDlgType::Confirmation, c.botoes, {}, {});
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        if (c.focado == 0)
+            EXPECT_TRUE(d.botoes.first()->hasFocus()) << "the focus does not start on the leftmost button";
+        d.botoes[c.focado]->setFocus();
+        QTest::keyClick(d.botoes[c.focado], c.tecla);
+        EXPECT_EQ(d.resultado(), c.esperado) << c.focado << " " << c.tecla;
+        EXPECT_EQ(d.isVisible(), c.esperado == ModalResult::None);
+    }
 }
 
 TEST(MyMessageDlg, PrintScreenWithoutAPrinterSaysSo)

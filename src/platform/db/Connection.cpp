@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "DbError.h"
+#include "DbErrorText.h"
 #include "SqlFunctions.h"
 
 #include <QFileInfo>
@@ -10,12 +11,22 @@
 
 namespace {
 
-void execOrThrow(QSqlDatabase &db, const QString &sql)
+QString cannotOpen(const QString &path)
+{
+    return QStringLiteral("Não foi possível abrir o banco de dados '%1'").arg(path);
+}
+
+DbError engineFailure(const QString &path, const QSqlError &error)
+{
+    return DbError(DbErrorText::withDetail(DbErrorText::joinCause(cannotOpen(path), DbErrorText::engineCause(error)),
+                                           DbErrorText::engineDetail(error)));
+}
+
+void execOrThrow(const QString &path, QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);
     if (!q.exec(sql))
-        throw DbError(q.lastError().databaseText().isEmpty() ? q.lastError().text()
-                                                              : q.lastError().databaseText());
+        throw engineFailure(path, q.lastError());
 }
 
 } // namespace
@@ -54,32 +65,16 @@ void Connection::open()
 {
     close();
     if (!QFileInfo::exists(m_path))
-        throw DbError(QStringLiteral("Não foi possível encontrar o arquivo '%1'.").arg(m_path));
+        throw DbError(DbErrorText::joinCause(cannotOpen(m_path), QStringLiteral("o arquivo não existe")));
 
-    m_lock = std::make_unique<ShareLock>(m_path);
-    const bool exclusive = m_mode == ShareMode::Exclusive;
-    switch (m_lock->acquire(exclusive ? ShareLock::Mode::Exclusive : ShareLock::Mode::Shared)) {
-    case ShareLock::Result::Acquired:
-        break;
-    case ShareLock::Result::Unavailable:
-        // Not even the lock file can be created there (a read-only folder):
-        // shared use goes on without it; exclusive use cannot be promised.
-        m_lock.reset();
-        if (!exclusive)
-            break;
-        [[fallthrough]];
-    case ShareLock::Result::Busy:
-        m_lock.reset();
-        throw DbError(QStringLiteral("O arquivo '%1' já está em uso.").arg(m_path));
-    }
+    acquireLock();
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(QUrl::fromLocalFile(m_path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
     try {
         if (!db.open())
-            throw DbError(db.lastError().databaseText().isEmpty() ? db.lastError().text()
-                                                                   : db.lastError().databaseText());
+            throw engineFailure(m_path, db.lastError());
         configure();
     } catch (...) {
         close();
@@ -87,12 +82,55 @@ void Connection::open()
     }
 }
 
+void Connection::acquireLock()
+{
+    m_lock = std::make_unique<ShareLock>(m_path);
+    const bool exclusive = m_mode == ShareMode::Exclusive;
+    const ShareLock::Result result = exclusive ? m_lock->acquire(ShareLock::Mode::Exclusive)
+                                               : m_lock->acquire(ShareLock::Mode::Shared, m_lockWait);
+    const QString lockPath = m_lock->path();
+    const int errorNumber = m_lock->errorNumber();
+    if (result != ShareLock::Result::Acquired)
+        m_lock.reset();
+    switch (result) {
+    case ShareLock::Result::Acquired:
+        return;
+    case ShareLock::Result::Unavailable:
+        // No copy can create the lock file in this folder (it is read-only),
+        // so no copy can take it exclusively either: shared use goes on.
+        if (!exclusive)
+            return;
+        throw DbError(DbErrorText::withDetail(
+            DbErrorText::joinCause(QStringLiteral("Não foi possível usar o banco de dados '%1' com exclusividade: "
+                                                  "o arquivo de trava '%2' não pôde ser criado")
+                                       .arg(m_path, lockPath),
+                                   DbErrorText::systemCause(errorNumber)),
+            DbErrorText::systemDetail(errorNumber)));
+    case ShareLock::Result::Inaccessible:
+        throw DbError(DbErrorText::withDetail(
+            DbErrorText::joinCause(QStringLiteral("Não foi possível abrir o banco de dados '%1' com segurança: o arquivo "
+                                                  "de trava '%2', que controla o uso compartilhado, não pôde ser aberto")
+                                       .arg(m_path, lockPath),
+                                   DbErrorText::systemCause(errorNumber))
+                + QStringLiteral(" Peça ao responsável pela pasta que permita a leitura desse arquivo a todos os "
+                                 "usuários do banco de dados."),
+            DbErrorText::systemDetail(errorNumber)));
+    case ShareLock::Result::Busy:
+        break;
+    }
+    if (exclusive)
+        throw DbError(QStringLiteral("O banco de dados '%1' está em uso por outra cópia do programa.").arg(m_path));
+    throw DbError(QStringLiteral("O banco de dados '%1' está em uso exclusivo por outra cópia do programa "
+                                 "(compactação, importação ou restauração). Tente novamente em alguns instantes.")
+                      .arg(m_path));
+}
+
 void Connection::configure()
 {
     QSqlDatabase db = database();
     // Reads the header: a file that is not a database fails here, not later.
-    execOrThrow(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    execOrThrow(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+    execOrThrow(m_path, db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    execOrThrow(m_path, db, QStringLiteral("PRAGMA foreign_keys = ON"));
     registerSqlFunctions(db);
 }
 

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 
 // The program's connection to its SQLite database file, with the semantics
@@ -27,8 +28,15 @@ public:
     bool setShareMode(ShareMode mode);
     ShareMode shareMode() const { return m_mode; }
 
-    // Throws DbError with the engine's message when the file is missing,
-    // is not a database, or is held exclusively by another copy.
+    // How long a shared open waits for another copy's exclusive use (a
+    // compaction, say) to end; exclusive opens never wait. None by default.
+    void setLockWait(std::chrono::milliseconds wait) { m_lockWait = wait; }
+
+    // Throws DbError, a Portuguese sentence naming the cause with the
+    // engine's text as a detail, when the file is missing, is not a
+    // database, is held exclusively by another copy, or when its lock file
+    // exists but cannot be opened: never runs without the lock that other
+    // copies count on. An empty file opens as a new, empty database.
     void open();
     void close();
     bool isOpen() const;
@@ -46,11 +54,13 @@ public:
     QStringList columnNames(const QString &table) const;
 
 private:
+    void acquireLock();
     void configure();
 
     QString m_name;
     QString m_path;
     ShareMode m_mode = ShareMode::DenyNone;
+    std::chrono::milliseconds m_lockWait{0};
     std::unique_ptr<ShareLock> m_lock;
     bool m_inTransaction = false;
 };

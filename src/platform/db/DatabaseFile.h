@@ -8,9 +8,13 @@ namespace DatabaseFile {
 
 // Rewrites the file compacted: a copy is written to path + "x" and then
 // renamed over the original, so there is never a moment without a database
-// file. Needs exclusive use; fails quietly (false, with the reason) when
-// another copy has the file open or the copy cannot be made, leaving the
-// original as it was. progress receives 20, 40 and 60 as the steps pass.
+// file. A symlinked path is compacted where the file lies, and the link
+// stays. The copy gets the original's mode, owner and group, and a file
+// that cannot be recreated identically is left alone: a read-only file, one
+// whose owner or group this user cannot give, one with other hard links, an
+// empty one. Needs exclusive use. Fails quietly (false, with the reason in
+// Portuguese) and leaves the original as it was. progress receives 20, 40
+// and 60 as the steps pass.
 bool compact(const QString &path, const std::function<void(int)> &progress = {},
              QString *error = nullptr);
 

@@ -62,5 +62,5 @@ QString InstallationSettings::sitioFabricante()
 
 QString InstallationSettings::comandoCalculadora()
 {
-    return value("ComandoCalculadora", QStringLiteral("gnome-calculator"));
+    return value("ComandoCalculadora", QStringLiteral("galculator"));
 }
