@@ -71,6 +71,7 @@ TEST_F(RegrasPlano, CodeUniquenessComparesTheStoredCodeWithoutCaseAndTheEditedOn
 {
     gravarPlanoValido(1, QStringLiteral("ABC"));
     gravarPlanoValido(2, QStringLiteral("XYZ"));
+    gravarPlanoValido(3, QStringLiteral("AÇÃO"));
     const QString linha = QStringLiteral("Plano %1: Código do plano já cadastrado");
     struct Caso
     {
@@ -88,6 +89,7 @@ TEST_F(RegrasPlano, CodeUniquenessComparesTheStoredCodeWithoutCaseAndTheEditedOn
         {"new plan, existing code with trailing blanks", 0, "ABC  ", true},
         {"new plan, existing code in other case between blanks", 0, " abc ", true},
         {"stored plan, its own code with a trailing blank", 1, "ABC ", false},
+        {"new plan, existing code with accented letters in other case", 0, "ação", true},
     };
     for (const Caso &c : casos) {
         abrirPlano(c.id);

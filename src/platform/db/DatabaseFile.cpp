@@ -1,6 +1,8 @@
 #include "DatabaseFile.h"
 
+#include "DbError.h"
 #include "ShareLock.h"
+#include "SqlFunctions.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,11 +34,17 @@ bool vacuumInto(const QString &path, const QString &target, QString *error)
         if (!db.open()) {
             fail(error, db.lastError().text());
         } else {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("VACUUM INTO ?"));
-            q.addBindValue(target);
-            ok = q.exec() || fail(error, q.lastError().databaseText());
-            q.finish();
+            try {
+                // The copy's indexes are built anew, in the order of this
+                // connection's NOCASE: it must be the program's.
+                registerSqlFunctions(db);
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("VACUUM INTO ?"));
+                q.addBindValue(target);
+                ok = q.exec() || fail(error, q.lastError().databaseText());
+            } catch (const DbError &e) {
+                fail(error, e.message());
+            }
             db.close();
         }
     }
