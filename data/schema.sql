@@ -1,5 +1,6 @@
 -- Layout of the delivered database duno.mdb (SQLite).
--- Text columns compare without regard to letter case; dates are ISO text.
+-- Text columns compare without regard to letter case, accented letters included
+-- (the program replaces NOCASE on its connections); dates are ISO text.
 -- Statements are separated by a semicolon at the end of a line.
 
 CREATE TABLE TB_OPERADORA (

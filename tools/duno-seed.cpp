@@ -1,6 +1,8 @@
 // Builds the delivered database: runs the schema, then loads every
 // seed/<TABLE>.tsv into its table. Usage: duno-seed SCHEMA.sql SEED_DIR OUT.mdb
 #include "ToolSupport.h"
+#include "db/DbError.h"
+#include "db/SqlFunctions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,7 +62,17 @@ int main(int argc, char **argv)
         db.setDatabaseName(partial);
         if (!db.open())
             die(db.lastError().text());
+        // The indexes are built in the program's own NOCASE order, and the
+        // file says so, so the program never has to re-sort them.
+        try {
+            registerSqlFunctions(db);
+        } catch (const DbError &e) {
+            die(e.message());
+        }
         runScript(db, QString::fromUtf8(readFile(args[1])));
+        QSqlQuery marca(db);
+        if (!marca.exec(QStringLiteral("PRAGMA user_version = %1").arg(TextOrderVersion)))
+            die(marca.lastError().text());
         db.transaction();
         const QDir seed(args[2]);
         for (const QString &file : seed.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name))

@@ -1,6 +1,7 @@
 #include "RotinasDUNO.h"
 
 #include "SilentAbort.h"
+#include "data/DataSource.h"
 #include "data/Field.h"
 #include "interaction/MyMessageDlg.h"
 
@@ -40,6 +41,18 @@ void ApagarTodos(ClientDataSet &dataSet)
 
 namespace {
 
+// Every data field of the destination is read from the source field of the
+// same name, and the source must be able to give its rows away: a pair of
+// lists that fails either is refused before anything moves.
+void ConferirCampos(const ClientDataSet &origem, const ClientDataSet &destino)
+{
+    for (int i = 0; i < destino.fieldCount(); ++i)
+        if (destino.field(i).kind() == FieldKind::Data)
+            origem.fieldByName(destino.field(i).fieldName());
+    if (origem.isReadOnly())
+        throw DataSetError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(origem.name()));
+}
+
 void CopiarLinhaAtual(ClientDataSet &origem, ClientDataSet &destino)
 {
     destino.append();
@@ -54,36 +67,72 @@ void CopiarLinhaAtual(ClientDataSet &origem, ClientDataSet &destino)
     destino.post();
 }
 
+// Takes the copies out of the destination again, with a copy still being
+// filled: an appended row that is deleted leaves no trace in the change log.
+void DesfazerCopias(ClientDataSet &destino, const QList<Bookmark> &copias, Bookmark atual)
+{
+    if (destino.state() != DataSetState::Browse)
+        destino.cancel();
+    for (auto copia = copias.crbegin(); copia != copias.crend(); ++copia) {
+        destino.gotoBookmark(*copia);
+        destino.remove();
+    }
+    if (destino.bookmarkValid(atual))
+        destino.gotoBookmark(atual);
+    else
+        destino.first();
+}
+
 } // namespace
 
 void MoverRegistros(ClientDataSet &origem, ClientDataSet &destino, bool todos, QList<Bookmark> &selecionados)
 {
     if (origem.isEmpty())
         return;
+    ConferirCampos(origem, destino);
     BusyCursor ampulheta;
-    origem.disableControls();
+    DisableControlsGuard congelaOrigem(origem);
+    DisableControlsGuard congelaDestino(destino);
+
+    QList<Bookmark> linhas = selecionados;
+    if (todos) {
+        linhas.clear();
+        for (int i = 0; i < origem.recordCount(); ++i)
+            linhas << origem.bookmarkAt(i);
+    }
+    if (linhas.isEmpty())
+        linhas << origem.bookmark();
+    const Bookmark atualOrigem = origem.bookmark();
+    const Bookmark atualDestino = destino.bookmark();
+
+    // Copies first, every one of which can be taken back; the source gives
+    // its rows away only when all of them are in the destination.
+    QList<Bookmark> copias;
     try {
-        if (todos) {
-            selecionados.clear();
-            for (int i = 0; i < origem.recordCount(); ++i)
-                selecionados << origem.bookmarkAt(i);
-        }
-        if (selecionados.isEmpty())
-            selecionados << origem.bookmark();
-        for (const Bookmark linha : std::as_const(selecionados)) {
+        for (const Bookmark linha : std::as_const(linhas)) {
             origem.gotoBookmark(linha);
             CopiarLinhaAtual(origem, destino);
+            copias << destino.bookmark();
         }
-        for (const Bookmark linha : std::as_const(selecionados)) {
-            origem.gotoBookmark(linha);
-            origem.remove();
-        }
-        selecionados.clear();
     } catch (...) {
-        origem.enableControls();
+        DesfazerCopias(destino, copias, atualDestino);
+        origem.gotoBookmark(atualOrigem);
         throw;
     }
-    origem.enableControls();
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        try {
+            origem.gotoBookmark(linhas[i]);
+            origem.remove();
+        } catch (...) {
+            // Rows already given away stay moved; the others go back to
+            // being only in the source.
+            DesfazerCopias(destino, copias.mid(i), atualDestino);
+            if (origem.bookmarkValid(atualOrigem))
+                origem.gotoBookmark(atualOrigem);
+            throw;
+        }
+    }
+    selecionados.clear();
 }
 
 QString ResumirTexto(const QString &texto, int n)

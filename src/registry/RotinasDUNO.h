@@ -30,7 +30,12 @@ void ApagarTodos(ClientDataSet &dataSet);
 // Moves the selected rows of origem (every row when todos; the current row
 // when nothing is selected) to destino, field by field by name; empties the
 // selection. A destination field named exactly "id_plano_antigo" keeps a
-// value it already has.
+// value it already has. All or nothing: when a row cannot be copied (a
+// field the source lacks, a value or an event the destination refuses) both
+// lists, their cursors and the selection stay as they were, and the error
+// propagates. Only a source event that refuses to give a row away after
+// earlier rows have gone leaves those earlier rows moved: a deletion in a
+// dataset cannot be taken back on its own.
 void MoverRegistros(ClientDataSet &origem, ClientDataSet &destino, bool todos, QList<Bookmark> &selecionados);
 
 // The one-line excerpt of a long text shown in grids.

@@ -225,7 +225,7 @@ void TdmPlanoAntigo::AntesDeInserirFaixa()
 void TdmPlanoAntigo::ConfigurarListas()
 {
     cdsEntidadesDisponiveis.setProvider(&Provider(
-        {QStringLiteral("SELECT T.ID_ESTAB_SAUDE, CD_CNPJ_ESTAB_SAUDE, "), QStringLiteral("               NM_RAZAO_SOCIAL_ESTAB_SAUDE"),
+        {QStringLiteral("SELECT T.ID_ESTAB_SAUDE, CD_CNPJ_ESTAB_SAUDE, "), QStringLiteral("               NM_RAZAO_SOCIAL_ESTAB_SAUDE, CODIGOMUNICIPIO"),
          QStringLiteral("FROM TB_ESTAB_SAUDE T"), QStringLiteral("WHERE"), QStringLiteral("   T.ID_ESTAB_SAUDE NOT IN"),
          QStringLiteral("   (SELECT R.ID_ESTAB_SAUDE "), QStringLiteral("    FROM RL_PLANO_ESTAB_SAUDE R "),
          QStringLiteral("    WHERE "), QStringLiteral("    R.ID_PLANO_ANTIGO = :ID_PLANO_ANTIGO)")}));
@@ -235,6 +235,9 @@ void TdmPlanoAntigo::ConfigurarListas()
     cdsEntidadesDisponiveis.addField({.name = QStringLiteral("CD_CNPJ_ESTAB_SAUDE"), .displayLabel = QStringLiteral("CNPJ")});
     cdsEntidadesDisponiveis.addField({.name = QStringLiteral("NM_RAZAO_SOCIAL_ESTAB_SAUDE"), .size = 100,
                                       .displayLabel = QStringLiteral("Razão Social")});
+    // Read only so that a row moved into the network (cdsRedeHospitalar)
+    // carries every field of the network's rows.
+    cdsEntidadesDisponiveis.addField({.name = QStringLiteral("CODIGOMUNICIPIO"), .visible = false});
     cdsEntidadesDisponiveis.onCalcFields = [this](ClientDataSet &ds) {
         ds.fieldByName(QStringLiteral("ID_PLANO_ANTIGO"))
             .setValue(cdsPlanoAntigo.isActive() ? cdsPlanoAntigo.fieldByName(QStringLiteral("id_plano_antigo")).value()

@@ -59,9 +59,12 @@ void TdmPlanoAntigo::CriticarIdentificacao(ClientDataSet &plano, ListaErros *lis
     const QString p = prefixo(codigo.asString());
     if (codigo.asString().trimmed().isEmpty())
         erro(plano, "cd_plano_oper", "Por favor, informe o código do plano.", lista, QStringLiteral(": Código do plano não informado"));
+    // The code is compared as it will be stored: the save trims it.
+    const QString codigoGravado = codigo.asString().trimmed();
     const bool inserindo = plano.state() == DataSetState::Insert;
-    const bool codigoAlterado = plano.state() == DataSetState::Edit && codigo.asString() != codigo.oldValue().toString();
-    if ((inserindo || codigoAlterado) && ExisteCodigoPlano(codigo.asString()))
+    const bool codigoAlterado =
+        plano.state() == DataSetState::Edit && codigoGravado != codigo.oldValue().toString().trimmed();
+    if ((inserindo || codigoAlterado) && ExisteCodigoPlano(codigoGravado))
         erro(plano, "cd_plano_oper", "Código do plano já cadastrado", lista, p + QStringLiteral(": Código do plano já cadastrado"));
     if (embranco(plano, "nm_comercial_plano"))
         erro(plano, "nm_comercial_plano", "Por favor, informe o nome do plano", lista, p + QStringLiteral(": Nome do plano não informado"));

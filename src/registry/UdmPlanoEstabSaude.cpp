@@ -49,10 +49,23 @@ void TdmPlanoEstabSaude::GravarVinculos()
         recusa = erro.message;
         return ReconcileAction::Abort;
     };
-    const int erros = cdsEstabSaude.changeCount() > 0 ? cdsEstabSaude.applyUpdates(0) : 0;
+    try {
+        if (cdsEstabSaude.changeCount() > 0 && cdsEstabSaude.applyUpdates(0) > 0)
+            throw DataSetError(recusa);
+    } catch (...) {
+        cdsEstabSaude.onReconcileError = nullptr;
+        DescartarVinculos();
+        throw;
+    }
     cdsEstabSaude.onReconcileError = nullptr;
-    if (erros > 0)
-        throw DataSetError(recusa);
+    cdsEstabSaude.close();
+}
+
+void TdmPlanoEstabSaude::DescartarVinculos()
+{
+    if (!cdsEstabSaude.isActive())
+        return;
+    cdsEstabSaude.cancelUpdates();
     cdsEstabSaude.close();
 }
 
@@ -71,6 +84,19 @@ TdmPlanoEstabSaude::ResultadoVinculacao TdmPlanoEstabSaude::VincularEmLote(Clien
                                                                            TdmPlanoAntigo &planoAntigo)
 {
     ResultadoVinculacao resultado;
+    try {
+        VincularPlanos(planos, estabelecimentos, planoAntigo, resultado);
+        GravarVinculos();
+    } catch (...) {
+        DescartarVinculos();
+        throw;
+    }
+    return resultado;
+}
+
+void TdmPlanoEstabSaude::VincularPlanos(ClientDataSet &planos, ClientDataSet &estabelecimentos,
+                                        TdmPlanoAntigo &planoAntigo, ResultadoVinculacao &resultado)
+{
     const auto texto = [](ClientDataSet &ds, const char *campo) { return ds.fieldByName(QLatin1String(campo)).asString(); };
     for (planos.first(); !planos.eof(); planos.next()) {
         const int idPlano = planos.fieldByName(QStringLiteral("id_plano_antigo")).asInteger();
@@ -92,6 +118,4 @@ TdmPlanoEstabSaude::ResultadoVinculacao TdmPlanoEstabSaude::VincularEmLote(Clien
             }
         }
     }
-    GravarVinculos();
-    return resultado;
 }

@@ -20,8 +20,10 @@ public:
     bool ExisteVinculo(int idPlano, int idEstabelecimento);
     // Adds the link to the buffer of new links (in memory).
     bool IncluirVinculo(int idPlano, int idEstabelecimento);
-    // Writes the buffered links and closes the buffer. Throws with the
-    // engine's message when a link is refused.
+    // Writes the buffered links and closes the buffer. When a link is
+    // refused nothing is written, the buffer is discarded (this module lives
+    // for the whole run, so the next batch starts empty) and the engine's
+    // message is thrown.
     void GravarVinculos();
 
     struct ResultadoVinculacao
@@ -36,10 +38,16 @@ public:
     // nm_comercial_plano) to every establishment of `estabelecimentos`
     // (id_estab_saude, cd_cnpj_estab_saude, nm_razao_social_estab_saude):
     // plans without a network and pairs already linked become error lines.
+    // Any failure discards the links not yet written and propagates.
     ResultadoVinculacao VincularEmLote(ClientDataSet &planos, ClientDataSet &estabelecimentos,
                                        TdmPlanoAntigo &planoAntigo);
 
 private:
+    void VincularPlanos(ClientDataSet &planos, ClientDataSet &estabelecimentos, TdmPlanoAntigo &planoAntigo,
+                        ResultadoVinculacao &resultado);
+    // Drops every buffered link that was not written.
+    void DescartarVinculos();
+
     DataSetProvider dspEstabSaude;
     TDmConexao &m_conexao;
 };

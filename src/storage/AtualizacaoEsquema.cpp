@@ -3,6 +3,10 @@
 #include "UDmConexao.h"
 #include "db/DbError.h"
 #include "db/DbErrorText.h"
+#include "db/SqlFunctions.h"
+
+#include <QList>
+#include <QPair>
 
 namespace {
 
@@ -47,6 +51,51 @@ void CriarColunaIndice(TDmConexao &conexao)
     executar(conexao, QStringLiteral("CREATE index id_indice_reajuste on tb_plano_antigo (id_indice_reajuste)"));
 }
 
+QString identificador(QString nome)
+{
+    return QLatin1Char('"') + nome.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+// Whether some index that orders text with NOCASE holds a key with a
+// character outside ASCII: only such keys can stand in another place under
+// the folding NOCASE than under the engine's own.
+bool PossuiChaveTextoNaoAscii(TDmConexao &conexao)
+{
+    conexao.AbrirConsulta(QStringLiteral("SELECT DISTINCT m.name AS TABELA, c.name AS COLUNA "
+                                         "FROM sqlite_master m, pragma_index_list(m.name) i, pragma_index_xinfo(i.name) c "
+                                         "WHERE m.type = 'table' AND c.key = 1 AND c.name IS NOT NULL "
+                                         "AND upper(c.coll) = 'NOCASE'"));
+    QList<QPair<QString, QString>> colunas;
+    for (SqlQuery &q = conexao.qryGeneric; !q.eof(); q.next())
+        colunas.append({q.asString(QStringLiteral("TABELA")), q.asString(QStringLiteral("COLUNA"))});
+    for (const auto &[tabela, coluna] : std::as_const(colunas)) {
+        const QString c = identificador(coluna);
+        conexao.AbrirConsulta(QStringLiteral("SELECT 1 AS N FROM %1 WHERE length(CAST(%2 AS BLOB)) <> length(%2) LIMIT 1")
+                                  .arg(identificador(tabela), c));
+        if (!conexao.qryGeneric.eof())
+            return true;
+    }
+    return false;
+}
+
+// A file whose text indexes were built before NOCASE folded accented
+// letters is re-sorted once; PRAGMA user_version then marks it.
+void ReordenarIndicesTexto(TDmConexao &conexao)
+{
+    conexao.AbrirConsulta(QStringLiteral("SELECT user_version AS V FROM pragma_user_version"));
+    if (conexao.qryGeneric.asInteger(QStringLiteral("V")) >= TextOrderVersion || !PossuiChaveTextoNaoAscii(conexao))
+        return;
+    try {
+        executar(conexao, QStringLiteral("REINDEX NOCASE"));
+        executar(conexao, QStringLiteral("PRAGMA user_version = %1").arg(TextOrderVersion));
+    } catch (const DbError &erro) {
+        throw DbError(DbErrorText::withDetail(
+            QStringLiteral("Não foi possível reordenar os índices de texto da base de dados para a comparação "
+                           "que ignora maiúsculas e minúsculas acentuadas."),
+            erro.message()));
+    }
+}
+
 } // namespace
 
 void AtualizarEsquema(TDmConexao &conexao)
@@ -62,4 +111,5 @@ void AtualizarEsquema(TDmConexao &conexao)
             QStringLiteral("Não foi possível atualizar a estrutura do banco de dados (índice de reajuste dos planos)."),
             erro.message()));
     }
+    ReordenarIndicesTexto(conexao);
 }

@@ -197,3 +197,42 @@ TEST_F(Estabelecimento, BatchLinkingSummarisesLinksAndErrors)
     EXPECT_EQ(umVinculo.Resumo(),
               QStringLiteral("1 vínculos de rede hospitalar incluídos com sucesso.\rNenhum erro ocorrido."));
 }
+
+TEST_F(Estabelecimento, ALinkTheDatabaseRefusesIsDroppedSoTheNextBatchStillLinks)
+{
+    gravarPlanoValido(1, QStringLiteral("A"));
+    gravar(1, QStringLiteral("11222333000181"));
+    gravar(2, QStringLiteral("12ABC34501DE35"));
+    // Stands for anything the engine refuses at write time (another copy of
+    // the program linking the same pair a moment earlier, a full disk).
+    exec(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON RL_PLANO_ESTAB_SAUDE WHEN NEW.id_estab_saude = 1 "
+                        "BEGIN SELECT RAISE(ABORT, 'vínculo recusado'); END"));
+
+    const auto lista = [&](ClientDataSet &ds, const char *id, int valor) {
+        ds.addField({.name = QString::fromLatin1(id), .type = FieldType::Integer});
+        for (const char *campo : {"cd_plano_oper", "nm_comercial_plano", "cd_cnpj_estab_saude", "nm_razao_social_estab_saude"})
+            ds.addField({.name = QString::fromLatin1(campo), .type = FieldType::String, .size = 60});
+        ds.createDataSet();
+        ds.append();
+        set(ds, id, valor);
+        ds.post();
+    };
+    TdmPlanoEstabSaude vinculos(*conexao);
+    ClientDataSet planos, recusado, aceito;
+    lista(planos, "id_plano_antigo", 1);
+    lista(recusado, "id_estab_saude", 1);
+    lista(aceito, "id_estab_saude", 2);
+    try {
+        vinculos.VincularEmLote(planos, recusado, *plano);
+        FAIL() << "a refused link was reported as written";
+    } catch (const DataSetError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("vínculo recusado"))) << e.message().toStdString();
+    }
+
+    const auto resultado = vinculos.VincularEmLote(planos, aceito, *plano);
+    EXPECT_EQ(resultado.incluidos, 1);
+    EXPECT_TRUE(resultado.erros.isEmpty());
+    conexao->AbrirConsulta(QStringLiteral("SELECT id_estab_saude FROM RL_PLANO_ESTAB_SAUDE"));
+    EXPECT_EQ(conexao->qryGeneric.asInteger(QStringLiteral("id_estab_saude")), 2);
+    EXPECT_EQ(contar(QStringLiteral("SELECT count(*) AS N FROM RL_PLANO_ESTAB_SAUDE")), 1);
+}

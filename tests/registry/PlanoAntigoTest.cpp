@@ -1,6 +1,8 @@
 #include "RegistroFixture.h"
 #include "SilentAbort.h"
 
+#include <algorithm>
+
 using PlanoAntigo = RegistroFixture;
 
 TEST_F(PlanoAntigo, ANewPlanGetsItsDefaultsItsIdentifierAndATrimmedCode)
@@ -136,4 +138,43 @@ TEST_F(PlanoAntigo, PriceIndicesAndPlanReportSelection)
     plano->FecharPlano();
     abrirPlano(1);
     EXPECT_EQ(plano->cdsPlanoAntigo.recordCount(), 1) << "closing did not restore the single-plan statement";
+}
+
+TEST_F(PlanoAntigo, EstablishmentsMovedBetweenTheAvailableListAndTheNetworkAreWrittenWithThePlan)
+{
+    gravarPlanoValido(1, QStringLiteral("R"));
+    for (int id : {1, 2, 3})
+        exec(QStringLiteral("INSERT INTO TB_ESTAB_SAUDE (id_estab_saude, cd_cnpj_estab_saude, nm_razao_social_estab_saude, "
+                            "codigomunicipio) VALUES (%1, '1122233300018%1', 'Hospital %1', 3550308)")
+                 .arg(id));
+    exec(QStringLiteral("INSERT INTO RL_PLANO_ESTAB_SAUDE VALUES (1, 3)"));
+    plano->DefinirCarregarListas(true);
+    abrirPlano(1);
+    ClientDataSet &disponiveis = plano->cdsEntidadesDisponiveis;
+    ClientDataSet &rede = plano->cdsRedeHospitalar;
+    const auto estabelecimentos = [](ClientDataSet &ds) {
+        QList<int> ids;
+        for (ds.first(); !ds.eof(); ds.next())
+            ids << ds.fieldByName(QStringLiteral("id_estab_saude")).asInteger();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    ASSERT_EQ(estabelecimentos(disponiveis), (QList<int>{1, 2}));
+
+    QList<Bookmark> selecao{disponiveis.bookmarkAt(0), disponiveis.bookmarkAt(1)};
+    MoverRegistros(disponiveis, rede, false, selecao);
+    EXPECT_EQ(estabelecimentos(rede), (QList<int>{1, 2, 3}));
+    EXPECT_TRUE(disponiveis.isEmpty());
+    rede.locate(QStringLiteral("id_estab_saude"), 1);
+    EXPECT_EQ(rede.fieldByName(QStringLiteral("id_plano_antigo")).asInteger(), 1);
+    EXPECT_EQ(rede.fieldByName(QStringLiteral("nm_razao_social_estab_saude")).asString(), QStringLiteral("Hospital 1"));
+
+    rede.locate(QStringLiteral("id_estab_saude"), 3);
+    MoverRegistros(rede, disponiveis, false, selecao);
+    EXPECT_EQ(estabelecimentos(disponiveis), QList<int>{3});
+    EXPECT_EQ(plano->cdsPlanoAntigo.applyUpdates(0), 0);
+    conexao->AbrirConsulta(QStringLiteral("SELECT group_concat(id_estab_saude) AS L FROM "
+                                          "(SELECT id_estab_saude FROM RL_PLANO_ESTAB_SAUDE WHERE id_plano_antigo = 1 "
+                                          "ORDER BY id_estab_saude)"));
+    EXPECT_EQ(conexao->qryGeneric.asString(QStringLiteral("L")), QStringLiteral("1,2"));
 }

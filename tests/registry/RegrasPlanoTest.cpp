@@ -71,6 +71,7 @@ TEST_F(RegrasPlano, CodeUniquenessComparesTheStoredCodeWithoutCaseAndTheEditedOn
 {
     gravarPlanoValido(1, QStringLiteral("ABC"));
     gravarPlanoValido(2, QStringLiteral("XYZ"));
+    gravarPlanoValido(3, QStringLiteral("AÇÃO"));
     const QString linha = QStringLiteral("Plano %1: Código do plano já cadastrado");
     struct Caso
     {
@@ -85,6 +86,10 @@ TEST_F(RegrasPlano, CodeUniquenessComparesTheStoredCodeWithoutCaseAndTheEditedOn
         {"stored plan, its own unchanged code", 1, "ABC", false},
         {"stored plan, another plan's code", 1, "XYZ", true},
         {"stored plan, only the letter case changed", 1, "Abc", true},
+        {"new plan, existing code with trailing blanks", 0, "ABC  ", true},
+        {"new plan, existing code in other case between blanks", 0, " abc ", true},
+        {"stored plan, its own code with a trailing blank", 1, "ABC ", false},
+        {"new plan, existing code with accented letters in other case", 0, "ação", true},
     };
     for (const Caso &c : casos) {
         abrirPlano(c.id);
@@ -93,10 +98,10 @@ TEST_F(RegrasPlano, CodeUniquenessComparesTheStoredCodeWithoutCaseAndTheEditedOn
             p.append();
         else
             p.edit();
-        set(p, "cd_plano_oper", QString::fromLatin1(c.codigo));
+        set(p, "cd_plano_oper", QString::fromUtf8(c.codigo));
         ListaErros lista;
         plano->CriticarIdentificacao(p, &lista);
-        EXPECT_EQ(lista.contains(linha.arg(QString::fromLatin1(c.codigo))), c.falha) << c.nome;
+        EXPECT_EQ(lista.contains(linha.arg(QString::fromUtf8(c.codigo))), c.falha) << c.nome;
         p.cancel();
     }
     abrirPlano(2);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 // An in-memory list with the fields of a selection list of plans.
@@ -114,4 +117,54 @@ TEST(MoverRegistros, AnEmptySourceDoesNothingAndAPlanIdOfTheDestinationIsKept)
     rede.onNewRecord = [](ClientDataSet &ds) { ds.fieldByName(QStringLiteral("id_plano_antigo")).setValue(7); };
     MoverRegistros(origem, rede, true, selecao);
     EXPECT_EQ(ids(rede), (QList<int>{7, 7}));
+}
+
+TEST(MoverRegistros, AMoveThatFailsLeavesBothListsExactlyAsTheyWere)
+{
+    struct Caso
+    {
+        const char *nome;
+        std::function<void(ClientDataSet &origem, ClientDataSet &destino)> preparar;
+    };
+    const Caso casos[] = {
+        {"the destination's unique index refuses the third row",
+         [](ClientDataSet &, ClientDataSet &destino) {
+             destino.addIndex(QStringLiteral("IdxId"), QStringLiteral("id_plano_antigo"), IndexOption::Unique);
+             destino.setIndexName(QStringLiteral("IdxId"));
+         }},
+        {"a destination event refuses the second row",
+         [](ClientDataSet &, ClientDataSet &destino) {
+             destino.beforePost = [](ClientDataSet &ds) {
+                 if (ds.fieldByName(QStringLiteral("id_plano_antigo")).asInteger() == 2)
+                     throw SilentAbort();
+             };
+         }},
+        {"a read-only source cannot give its rows away",
+         [](ClientDataSet &origem, ClientDataSet &) { origem.setReadOnly(true); }},
+    };
+    for (const Caso &c : casos) {
+        ClientDataSet origem, destino;
+        criarLista(origem, {1, 2, 3, 4, 5});
+        criarLista(destino, {3, 8});
+        destino.mergeChangeLog();
+        c.preparar(origem, destino);
+        origem.setRecNo(4);
+        destino.setRecNo(2);
+        const int mudancasOrigem = origem.changeCount();
+        QList<Bookmark> selecao{origem.bookmarkAt(0), origem.bookmarkAt(1), origem.bookmarkAt(2)};
+        const QList<Bookmark> selecaoAntes = selecao;
+
+        EXPECT_ANY_THROW(MoverRegistros(origem, destino, false, selecao)) << c.nome;
+        EXPECT_EQ(origem.recNo(), 4) << c.nome;
+        EXPECT_EQ(destino.recNo(), 2) << c.nome;
+        EXPECT_EQ(destino.state(), DataSetState::Browse) << c.nome;
+        EXPECT_EQ(destino.changeCount(), 0) << c.nome << ": a half-copied row would be written";
+        EXPECT_EQ(origem.changeCount(), mudancasOrigem) << c.nome;
+        EXPECT_EQ(selecao, selecaoAntes) << c.nome;
+        EXPECT_FALSE(origem.controlsDisabled()) << c.nome;
+        EXPECT_EQ(ids(origem), (QList<int>{1, 2, 3, 4, 5})) << c.nome;
+        QList<int> destinoDepois = ids(destino);
+        std::sort(destinoDepois.begin(), destinoDepois.end());
+        EXPECT_EQ(destinoDepois, (QList<int>{3, 8})) << c.nome;
+    }
 }

@@ -2,6 +2,7 @@
 #include "TempDir.h"
 #include "UDmConexao.h"
 #include "db/DbError.h"
+#include "db/SqlFunctions.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -33,6 +34,14 @@ protected:
         conexao = std::make_unique<TDmConexao>(dir.path());
         conexao->Conectar();
         ASSERT_TRUE(conexao->ADOConnection.isOpen());
+    }
+
+    void exec(const QString &sql)
+    {
+        conexao->qryGeneric.close();
+        conexao->qryGeneric.clearParams();
+        conexao->qryGeneric.setSql(sql);
+        conexao->qryGeneric.execSQL();
     }
 
     int contar(const QString &sql)
@@ -101,4 +110,37 @@ TEST_F(AtualizacaoEsquemaTest, AFailingStatementStopsTheRemainingSteps)
         EXPECT_TRUE(erro.message().contains(QStringLiteral("\nDetalhe: "))) << erro.message().toStdString();
     }
     EXPECT_EQ(contar(QStringLiteral("SELECT count(*) AS N FROM TA_INDICE_REAJUSTE")), 6);
+}
+
+TEST_F(AtualizacaoEsquemaTest, TextIndexesOfAnOlderFileAreReorderedForTheCaseOfAccentedLetters)
+{
+    abrir({kOperadora, kPlanoAntigo,
+           QStringLiteral("CREATE TABLE TA_DIAGNOSTICO (cd_diagnostico VARCHAR(3) NOT NULL PRIMARY KEY COLLATE NOCASE)"),
+           QStringLiteral("INSERT INTO TA_DIAGNOSTICO VALUES ('Éa'), ('ea'), ('ez'), ('Öx'), ('×')")});
+    AtualizarEsquema(*conexao);
+
+    conexao->AbrirConsulta(QStringLiteral("PRAGMA integrity_check"));
+    EXPECT_EQ(conexao->qryGeneric.value(QStringLiteral("integrity_check")).toString(), QStringLiteral("ok"));
+    conexao->AbrirConsulta(QStringLiteral("SELECT cd_diagnostico AS D FROM TA_DIAGNOSTICO WHERE cd_diagnostico = 'öX'"));
+    EXPECT_EQ(conexao->qryGeneric.asString(QStringLiteral("D")), QStringLiteral("Öx"));
+    EXPECT_EQ(contar(QStringLiteral("SELECT user_version AS N FROM pragma_user_version")), TextOrderVersion);
+}
+
+TEST_F(AtualizacaoEsquemaTest, KeysThatBecomeEqualStopTheReorderingWithAMessageAndItIsTriedAgainNextTime)
+{
+    abrir({kOperadora, kPlanoAntigo,
+           QStringLiteral("CREATE TABLE TA_DIAGNOSTICO (cd_diagnostico VARCHAR(3) NOT NULL PRIMARY KEY COLLATE NOCASE)"),
+           QStringLiteral("INSERT INTO TA_DIAGNOSTICO VALUES ('Ça'), ('ça')")});
+    try {
+        AtualizarEsquema(*conexao);
+        FAIL() << "the upgrade went on with keys that are no longer unique";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Não foi possível reordenar"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT count(*) AS N FROM TA_INDICE_REAJUSTE")), 6);
+    EXPECT_EQ(contar(QStringLiteral("SELECT user_version AS N FROM pragma_user_version")), 0);
+
+    exec(QStringLiteral("DELETE FROM TA_DIAGNOSTICO WHERE cd_diagnostico = 'Ça' COLLATE BINARY"));
+    AtualizarEsquema(*conexao);
+    EXPECT_EQ(contar(QStringLiteral("SELECT user_version AS N FROM pragma_user_version")), TextOrderVersion);
 }

@@ -2,8 +2,11 @@
 #include "TempDir.h"
 #include "UDmConexao.h"
 #include "UTOperadora.h"
+#include "db/SqlFunctions.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,6 +61,7 @@ TEST_F(BancoEntregue, HoldsTheCodesTheProgramReliesOn)
         {"SELECT count(*) AS V FROM TA_DIAGNOSTICO", "2045"},
         {"SELECT count(*) AS V FROM TA_DIAGNOSTICO WHERE lg_odontologico = 'S'", "15"},
         {"SELECT lg_odontologico AS V FROM TA_DIAGNOSTICO WHERE cd_diagnostico = 'k02'", "S"},
+        {"SELECT nomemunicipio AS V FROM MUNICIPIOSIBGE WHERE nomemunicipio = 'SÃO PAULO' AND uf = 'sp'", "São Paulo"},
         {"SELECT group_concat(de_tipo_clau_reaj || de_tipo_clau_reci || de_tipo_clau_faix_etaria || de_tipo_clau_impa_financ) AS V "
          "FROM TA_CLAUSULA_REAJUSTE, TA_CLAUSULA_RECISAO, TA_CLAUSULA_FAIXA_ETARIA, TA_CLAUSULA_IMPAC_FINANC "
          "WHERE id_tipo_clau_reaj = 0 AND id_tipo_clau_reci = 0 AND id_tipo_clau_faix_etaria = 0 AND id_tipo_clau_impa_financ = 0",
@@ -74,4 +78,23 @@ TEST_F(BancoEntregue, HoldsTheCodesTheProgramReliesOn)
         EXPECT_EQ(texto(QString::fromUtf8(sql)), QString::fromUtf8(esperado)) << sql;
     ASSERT_NE(Operadora(), nullptr);
     EXPECT_EQ(Operadora()->CNPJFormatado(), QStringLiteral("11.222.333/0001-81"));
+}
+
+TEST_F(BancoEntregue, OpensInStandardSqliteToolsWithItsTextIndexesInTheProgramsOrder)
+{
+    {
+        QSqlDatabase padrao = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("padrao"));
+        padrao.setDatabaseName(dir.file(QStringLiteral("duno.mdb")));
+        ASSERT_TRUE(padrao.open());
+        QSqlQuery q(padrao);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("ok"));
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT de_diagnostico FROM TA_DIAGNOSTICO WHERE cd_diagnostico = 'k02'")) && q.next());
+        EXPECT_FALSE(q.value(0).toString().isEmpty());
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), TextOrderVersion) << "the upgrade would re-sort the delivered file";
+        q.finish();
+        padrao.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("padrao"));
 }

@@ -1,7 +1,9 @@
 #include "DatabaseFile.h"
 
+#include "DbError.h"
 #include "DbErrorText.h"
 #include "ShareLock.h"
+#include "SqlFunctions.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -78,13 +80,20 @@ bool vacuumInto(const QString &path, const QString &target, QString *error)
             fail(error, DbErrorText::withDetail(DbErrorText::joinCause(sentence, DbErrorText::engineCause(db.lastError())),
                                                 DbErrorText::engineDetail(db.lastError())));
         } else {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("VACUUM INTO ?"));
-            q.addBindValue(target);
-            ok = q.exec()
-                 || fail(error, DbErrorText::withDetail(DbErrorText::joinCause(sentence, DbErrorText::engineCause(q.lastError())),
-                                                        DbErrorText::engineDetail(q.lastError())));
-            q.finish();
+            try {
+                // The copy's indexes are built anew, in the order of this
+                // connection's NOCASE: it must be the program's.
+                registerSqlFunctions(db);
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("VACUUM INTO ?"));
+                q.addBindValue(target);
+                ok = q.exec()
+                     || fail(error, DbErrorText::withDetail(DbErrorText::joinCause(sentence, DbErrorText::engineCause(q.lastError())),
+                                                            DbErrorText::engineDetail(q.lastError())));
+                q.finish();
+            } catch (const DbError &e) {
+                fail(error, DbErrorText::withDetail(sentence, e.message()));
+            }
             db.close();
         }
     }
