@@ -3,14 +3,14 @@
 #include "AtualizacaoEsquema.h"
 #include "DunoApplication.h"
 #include "FrmApresentacao.h"
-#include "ModulosRegistro.h"
 #include "ModMenuPrincipal.h"
+#include "ModulosRegistro.h"
 #include "StartupPresenter.h"
 #include "UDmConexao.h"
 #include "UfrmDlgConfigDirBanco.h"
 #include "db/DbError.h"
-#include "db/DbErrorText.h"
 #include "interaction/Presenter.h"
+#include "text/FailureText.h"
 
 #include <QApplication>
 #include <QProgressBar>
@@ -90,7 +90,7 @@ void InicioPrograma::CriarModulos()
     try {
         m_modulos = std::make_unique<ModulosRegistro>(*m_conexao, [this](int valor) { Progresso(valor); });
     } catch (const DbError &erro) {
-        throw DbError(DbErrorText::withDetail(
+        throw DbError(FailureText::withDetail(
             QStringLiteral("Não foi possível carregar as tabelas do banco de dados '%1': o arquivo não tem a estrutura "
                            "do DUNO ou está danificado.")
                 .arg(m_conexao->CaminhoBanco()),

@@ -3,6 +3,7 @@
 #include "ArquivoSistema.h"
 #include "DeliveryError.h"
 #include "GravacaoSegura.h"
+#include "text/FailureText.h"
 #include "text/Windows1252.h"
 
 #include <QByteArray>
@@ -103,7 +104,7 @@ bool expandir(ArquivoSistema &entrada, const QString &nomeEntrada, qint64 tamanh
             fluxo.avail_out = sizeof saidaBloco;
             estado = inflate(&fluxo, Z_NO_FLUSH);
             if (estado != Z_OK && estado != Z_STREAM_END && estado != Z_BUF_ERROR) {
-                ok = falhar(erro, comDetalhe(QStringLiteral("O arquivo \"%1\" está danificado.").arg(nomeEntrada),
+                ok = falhar(erro, FailureText::withDetail(QStringLiteral("O arquivo \"%1\" está danificado.").arg(nomeEntrada),
                                              QString::fromUtf8(fluxo.msg ? fluxo.msg : "")));
                 break;
             }

@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "db/ShareLock.h"
 #include "interaction/MyMessageDlg.h"
+#include "text/FailureText.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -153,7 +154,7 @@ bool TBackupRestore::Substituir(const QString &arquivoBackup)
     }
     QString detalhe;
     if (!VerificacaoBanco::Integro(restaurado.Temporario(), &detalhe)) {
-        presenter().errorBox(comDetalhe(QStringLiteral("O arquivo de backup ") + arquivoBackup
+        presenter().errorBox(FailureText::withDetail(QStringLiteral("O arquivo de backup ") + arquivoBackup
                                             + QStringLiteral(" não contém uma base de dados válida. A base de dados "
                                                              "atual foi mantida."),
                                         detalhe));

@@ -2,11 +2,6 @@
 
 #include "db/DbError.h"
 
-QString comDetalhe(const QString &frase, const QString &detalhe)
-{
-    return frase + QStringLiteral("\rDetalhe: ") + detalhe;
-}
-
 QString errorMessage(const std::exception &error)
 {
     if (const auto *delivery = dynamic_cast<const DeliveryError *>(&error))

@@ -19,9 +19,5 @@ private:
     QString m_message;
 };
 
-// A sentence for the user followed, on a line of its own, by the engine's or
-// the system's own words: "Não foi possível ...\rDetalhe: no such table: X".
-QString comDetalhe(const QString &frase, const QString &detalhe);
-
 // The message of any error, in the words it was raised with.
 QString errorMessage(const std::exception &error);

@@ -6,6 +6,7 @@
 #include "VerificacaoBanco.h"
 #include "db/Connection.h"
 #include "settings/InstallationSettings.h"
+#include "text/FailureText.h"
 #include "text/Windows1252.h"
 
 #include <QCoreApplication>
@@ -186,7 +187,7 @@ TTabela::~TTabela() = default;
 
 DeliveryError TTabela::ErroConsulta() const
 {
-    return DeliveryError(comDetalhe(QStringLiteral("Não foi possível consultar os dados da entidade \"%1\" das "
+    return DeliveryError(FailureText::withDetail(QStringLiteral("Não foi possível consultar os dados da entidade \"%1\" das "
                                                    "definições de exportação.")
                                         .arg(m_nomeTabela),
                                     engineMessage(m_query->lastError())));
@@ -376,7 +377,7 @@ int TExportaArquivo::GravarEntidades(QSqlQuery &definicoes, const QVariantList &
 
 DeliveryError TExportaArquivo::ErroDefinicoes(const QSqlError &erro) const
 {
-    return DeliveryError(comDetalhe(QStringLiteral("Não foi possível ler as definições de exportação do arquivo \"%1\".")
+    return DeliveryError(FailureText::withDetail(QStringLiteral("Não foi possível ler as definições de exportação do arquivo \"%1\".")
                                         .arg(m_nomeArquivoExptDefs),
                                     engineMessage(erro)));
 }

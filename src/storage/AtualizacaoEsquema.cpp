@@ -2,8 +2,8 @@
 
 #include "UDmConexao.h"
 #include "db/DbError.h"
-#include "db/DbErrorText.h"
 #include "db/SqlFunctions.h"
+#include "text/FailureText.h"
 
 #include <QList>
 #include <QPair>
@@ -89,7 +89,7 @@ void ReordenarIndicesTexto(TDmConexao &conexao)
         executar(conexao, QStringLiteral("REINDEX NOCASE"));
         executar(conexao, QStringLiteral("PRAGMA user_version = %1").arg(TextOrderVersion));
     } catch (const DbError &erro) {
-        throw DbError(DbErrorText::withDetail(
+        throw DbError(FailureText::withDetail(
             QStringLiteral("Não foi possível reordenar os índices de texto da base de dados para a comparação "
                            "que ignora maiúsculas e minúsculas acentuadas."),
             erro.message()));
@@ -107,7 +107,7 @@ void AtualizarEsquema(TDmConexao &conexao)
                             QStringLiteral("id_indice_reajuste")))
             CriarColunaIndice(conexao);
     } catch (const DbError &erro) {
-        throw DbError(DbErrorText::withDetail(
+        throw DbError(FailureText::withDetail(
             QStringLiteral("Não foi possível atualizar a estrutura do banco de dados (índice de reajuste dos planos)."),
             erro.message()));
     }

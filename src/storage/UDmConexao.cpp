@@ -4,8 +4,8 @@
 #include "UTOperadora.h"
 #include "db/DatabaseFile.h"
 #include "db/DbError.h"
-#include "db/DbErrorText.h"
 #include "interaction/MyMessageDlg.h"
+#include "text/FailureText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -187,7 +187,7 @@ void TDmConexao::CarregarOperadora()
     try {
         AbrirConsulta(QStringLiteral("SELECT * FROM TB_OPERADORA"));
     } catch (const DbError &erro) {
-        throw DbError(DbErrorText::withDetail(
+        throw DbError(FailureText::withDetail(
             QStringLiteral("Não foi possível ler os dados da operadora no banco de dados '%1': o arquivo não tem a "
                            "estrutura do DUNO ou está danificado.")
                 .arg(CaminhoBanco()),

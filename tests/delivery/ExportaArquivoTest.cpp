@@ -354,7 +354,7 @@ TEST_F(ExportaArquivo, EngineErrorsComeInPortugueseWithTheEngineTextAsDetail)
 {
     definicoes({{1, QStringLiteral("Ruim"), QStringLiteral("SELECT nada FROM TabelaQueNaoExiste")}});
     EXPECT_EQ(mensagemDe([&] { motor().Executar({1}); }),
-              "Não foi possível consultar os dados da entidade \"Ruim\" das definições de exportação.\r"
+              "Não foi possível consultar os dados da entidade \"Ruim\" das definições de exportação.\n"
               "Detalhe: no such table: TabelaQueNaoExiste");
     EXPECT_FALSE(QFile::exists(app() + QStringLiteral("exptdefs.mdb")));
 
@@ -362,7 +362,7 @@ TEST_F(ExportaArquivo, EngineErrorsComeInPortugueseWithTheEngineTextAsDetail)
               DefinicoesTeste::cifrar(DefinicoesTeste::banco({QStringLiteral("CREATE TABLE CONTROLE_VERSAO (N INT)")}),
                                       DefinicoesTeste::Senha.toLatin1()));
     EXPECT_EQ(mensagemDe([&] { motor().Executar({1}); }),
-              "Não foi possível ler as definições de exportação do arquivo \"exptdefs.dat\".\r"
+              "Não foi possível ler as definições de exportação do arquivo \"exptdefs.dat\".\n"
               "Detalhe: no such table: ENTIDADE_EXPORTAVEL");
     EXPECT_FALSE(QFile::exists(app() + QStringLiteral("exptdefs.mdb")));
 }
@@ -376,6 +376,6 @@ TEST_F(ExportaArquivo, AFullDiskIsNamedAsTheCause)
     exporta.NomeArquivo = QStringLiteral("/dev/full");
     const QString mensagem = mensagemDe([&] { exporta.Executar({1}); });
     EXPECT_TRUE(mensagem.startsWith(
-        QStringLiteral("Não foi possível gravar o arquivo \"/dev/full\": não há espaço livre no disco.\rDetalhe: ")))
+        QStringLiteral("Não foi possível gravar o arquivo \"/dev/full\": não há espaço livre no disco.\nDetalhe: ")))
         << mensagem.toStdString();
 }

@@ -81,7 +81,7 @@ TEST(ShareLock, ALockFileThisUserCannotOpenRefusesTheDatabaseInsteadOfRunningUnl
         } catch (const DbError &erro) {
             return erro.message().startsWith(QStringLiteral("Não foi possível abrir o banco de dados"))
                            && erro.message().contains(QStringLiteral("arquivo de trava"))
-                           && erro.message().contains(QStringLiteral("falta permissão"))
+                           && erro.message().contains(QStringLiteral("não há permissão"))
                        ? 0
                        : 2;
         }

@@ -160,8 +160,9 @@ TEST(MyMessageDlg, EnterPressesTheFocusedButtonAndEscapeAnswersAsBefore)
         d.show();
         d.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-        if (c.focado == 0)
+        if (c.focado == 0) {
             EXPECT_TRUE(d.botoes.first()->hasFocus()) << "the focus does not start on the leftmost button";
+        }
         d.botoes[c.focado]->setFocus();
         QTest::keyClick(d.botoes[c.focado], c.tecla);
         EXPECT_EQ(d.resultado(), c.esperado) << c.focado << " " << c.tecla;

@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "DbErrorText.h"
 #include "SqlFunctions.h"
+#include "text/FailureText.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -18,7 +19,7 @@ QString cannotOpen(const QString &path)
 
 DbError engineFailure(const QString &path, const QSqlError &error)
 {
-    return DbError(DbErrorText::withDetail(DbErrorText::joinCause(cannotOpen(path), DbErrorText::engineCause(error)),
+    return DbError(FailureText::withDetail(FailureText::joinCause(cannotOpen(path), DbErrorText::engineCause(error)),
                                            DbErrorText::engineDetail(error)));
 }
 
@@ -65,7 +66,7 @@ void Connection::open()
 {
     close();
     if (!QFileInfo::exists(m_path))
-        throw DbError(DbErrorText::joinCause(cannotOpen(m_path), QStringLiteral("o arquivo não existe")));
+        throw DbError(FailureText::joinCause(cannotOpen(m_path), QStringLiteral("o arquivo não existe")));
 
     acquireLock();
 
@@ -100,21 +101,21 @@ void Connection::acquireLock()
         // so no copy can take it exclusively either: shared use goes on.
         if (!exclusive)
             return;
-        throw DbError(DbErrorText::withDetail(
-            DbErrorText::joinCause(QStringLiteral("Não foi possível usar o banco de dados '%1' com exclusividade: "
+        throw DbError(FailureText::withDetail(
+            FailureText::joinCause(QStringLiteral("Não foi possível usar o banco de dados '%1' com exclusividade: "
                                                   "o arquivo de trava '%2' não pôde ser criado")
                                        .arg(m_path, lockPath),
-                                   DbErrorText::systemCause(errorNumber)),
-            DbErrorText::systemDetail(errorNumber)));
+                                   FailureText::systemCause(errorNumber)),
+            FailureText::systemDetail(errorNumber)));
     case ShareLock::Result::Inaccessible:
-        throw DbError(DbErrorText::withDetail(
-            DbErrorText::joinCause(QStringLiteral("Não foi possível abrir o banco de dados '%1' com segurança: o arquivo "
+        throw DbError(FailureText::withDetail(
+            FailureText::joinCause(QStringLiteral("Não foi possível abrir o banco de dados '%1' com segurança: o arquivo "
                                                   "de trava '%2', que controla o uso compartilhado, não pôde ser aberto")
                                        .arg(m_path, lockPath),
-                                   DbErrorText::systemCause(errorNumber))
+                                   FailureText::systemCause(errorNumber))
                 + QStringLiteral(" Peça ao responsável pela pasta que permita a leitura desse arquivo a todos os "
                                  "usuários do banco de dados."),
-            DbErrorText::systemDetail(errorNumber)));
+            FailureText::systemDetail(errorNumber)));
     case ShareLock::Result::Busy:
         break;
     }

@@ -4,6 +4,7 @@
 #include "DbErrorText.h"
 #include "ShareLock.h"
 #include "SqlFunctions.h"
+#include "text/FailureText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,8 +31,8 @@ bool fail(QString *error, const QString &message)
 
 bool failSystem(QString *error, const QString &sentence, int errorNumber)
 {
-    return fail(error, DbErrorText::withDetail(DbErrorText::joinCause(sentence, DbErrorText::systemCause(errorNumber)),
-                                               DbErrorText::systemDetail(errorNumber)));
+    return fail(error, FailureText::withDetail(FailureText::joinCause(sentence, FailureText::systemCause(errorNumber)),
+                                               FailureText::systemDetail(errorNumber)));
 }
 
 bool memberOf(gid_t group)
@@ -77,7 +78,7 @@ bool vacuumInto(const QString &path, const QString &target, QString *error)
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
         const QString sentence = QStringLiteral("a cópia compactada não pôde ser gravada");
         if (!db.open()) {
-            fail(error, DbErrorText::withDetail(DbErrorText::joinCause(sentence, DbErrorText::engineCause(db.lastError())),
+            fail(error, FailureText::withDetail(FailureText::joinCause(sentence, DbErrorText::engineCause(db.lastError())),
                                                 DbErrorText::engineDetail(db.lastError())));
         } else {
             try {
@@ -88,11 +89,11 @@ bool vacuumInto(const QString &path, const QString &target, QString *error)
                 q.prepare(QStringLiteral("VACUUM INTO ?"));
                 q.addBindValue(target);
                 ok = q.exec()
-                     || fail(error, DbErrorText::withDetail(DbErrorText::joinCause(sentence, DbErrorText::engineCause(q.lastError())),
+                     || fail(error, FailureText::withDetail(FailureText::joinCause(sentence, DbErrorText::engineCause(q.lastError())),
                                                             DbErrorText::engineDetail(q.lastError())));
                 q.finish();
             } catch (const DbError &e) {
-                fail(error, DbErrorText::withDetail(sentence, e.message()));
+                fail(error, FailureText::withDetail(sentence, e.message()));
             }
             db.close();
         }
