@@ -37,6 +37,18 @@ protected:
 
     void setField(const QString &name, const QVariant &value) { cds.fieldByName(name).setValue(value); }
 
+    // Renames two rows that another user deletes meanwhile: both updates find nothing.
+    void renameRowsDeletedMeanwhile()
+    {
+        db.exec(QStringLiteral("DELETE FROM TB_ESTAB WHERE id IN (1, 2)"));
+        for (int id : {1, 2}) {
+            cds.locate(QStringLiteral("id"), id);
+            cds.edit();
+            setField(QStringLiteral("nome"), QStringLiteral("novo"));
+            cds.post();
+        }
+    }
+
     TestDatabase db;
     DataSetProvider provider;
     ClientDataSet cds{QStringLiteral("cdsEstab")};
@@ -248,13 +260,7 @@ TEST_F(Provider, AHandlerThatClosesOrReopensTheDataSetEndsTheReconciliation)
 {
     for (const bool reopen : {false, true}) {
         openAll();
-        db.exec(QStringLiteral("DELETE FROM TB_ESTAB WHERE id IN (1, 2)"));
-        for (int id : {1, 2}) {
-            cds.locate(QStringLiteral("id"), id);
-            cds.edit();
-            setField(QStringLiteral("nome"), QStringLiteral("novo"));
-            cds.post();
-        }
+        renameRowsDeletedMeanwhile();
         int calls = 0;
         cds.onReconcileError = [&](const UpdateError &) {
             ++calls;
@@ -279,13 +285,7 @@ TEST_F(Provider, AHandlerThatClosesOrReopensTheDataSetEndsTheReconciliation)
 TEST_F(Provider, AbortStopsReconcilingTheRest)
 {
     openAll();
-    db.exec(QStringLiteral("DELETE FROM TB_ESTAB"));
-    for (int id : {1, 2}) {
-        cds.locate(QStringLiteral("id"), id);
-        cds.edit();
-        setField(QStringLiteral("nome"), QStringLiteral("novo"));
-        cds.post();
-    }
+    renameRowsDeletedMeanwhile();
     int calls = 0;
     cds.onReconcileError = [&](const UpdateError &) {
         ++calls;
