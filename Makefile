@@ -37,8 +37,9 @@ asan: deps
 # Benchmarks are measured on an optimised build of their own.
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release
-	cmake --build build-bench --target bench_dataset
+	cmake --build build-bench --target bench_dataset bench_report
 	build-bench/bench/bench_dataset
+	build-bench/bench/bench_report
 
 clean:
 	rm -rf $(BUILD) build-bench build-asan

@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev zlib1g-dev libgcrypt20-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   tzdata galculator
+  fonts-liberation2 poppler-utils
 )
 
 missing=()
