@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n qt6-qpa-plugins
   libsqlite3-dev zlib1g-dev libgcrypt20-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  tzdata galculator
+  tzdata galculator unzip
   fonts-liberation2 poppler-utils
 )
 

@@ -59,3 +59,9 @@ void ConsolePresenter::processEvents()
 void ConsolePresenter::setBusy(bool) {}
 
 void ConsolePresenter::focusField(const ClientDataSet &, const QString &) {}
+
+void ConsolePresenter::openDocument(const QString &path)
+{
+    std::fprintf(stdout, "%s\n", qUtf8Printable(path));
+    std::fflush(stdout);
+}

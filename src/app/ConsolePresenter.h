@@ -21,6 +21,7 @@ public:
     void processEvents() override;
     void setBusy(bool busy) override;
     void focusField(const ClientDataSet &dataSet, const QString &fieldName) override;
+    void openDocument(const QString &path) override;
 
 private:
     bool m_respostaSim;

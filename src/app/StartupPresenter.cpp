@@ -71,3 +71,8 @@ void StartupPresenter::focusField(const ClientDataSet &dataSet, const QString &f
 {
     m_programa.focusField(dataSet, fieldName);
 }
+
+void StartupPresenter::openDocument(const QString &path)
+{
+    m_programa.openDocument(path);
+}

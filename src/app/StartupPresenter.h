@@ -42,6 +42,7 @@ public:
     void processEvents() override;
     void setBusy(bool busy) override;
     void focusField(const ClientDataSet &dataSet, const QString &fieldName) override;
+    void openDocument(const QString &path) override;
 
 private:
     Presenter &m_programa;

@@ -4,9 +4,12 @@
 #include "UMyMessageDlg.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QUrl>
 
 namespace {
 void restaurarPonteiro()
@@ -72,4 +75,12 @@ void WidgetPresenter::setBusy(bool busy)
 void WidgetPresenter::focusField(const ClientDataSet &dataSet, const QString &fieldName)
 {
     ControlRegistry::focusControl(dataSet, fieldName);
+}
+
+void WidgetPresenter::openDocument(const QString &path)
+{
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        errorBox(QStringLiteral("Não foi possível abrir o arquivo \"%1\" com o programa padrão do sistema. "
+                                "O arquivo foi gravado e pode ser aberto por outro programa.")
+                     .arg(QDir::toNativeSeparators(path)));
 }

@@ -17,4 +17,5 @@ public:
     void processEvents() override;
     void setBusy(bool busy) override;
     void focusField(const ClientDataSet &dataSet, const QString &fieldName) override;
+    void openDocument(const QString &path) override;
 };

@@ -37,6 +37,7 @@ void TestPresenter::reset()
     m_messages.clear();
     m_errorBoxes.clear();
     m_focused.clear();
+    m_opened.clear();
     m_answers.clear();
     m_inputs.clear();
     m_files.clear();
@@ -109,4 +110,9 @@ void TestPresenter::setBusy(bool busy)
 void TestPresenter::focusField(const ClientDataSet &, const QString &fieldName)
 {
     m_focused << fieldName;
+}
+
+void TestPresenter::openDocument(const QString &path)
+{
+    m_opened << path;
 }

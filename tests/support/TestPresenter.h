@@ -41,6 +41,8 @@ public:
     QStringList messageTexts() const;
     int busyDepth() const { return m_busy; }
     const QStringList &focusedFields() const { return m_focused; }
+    // The files the program asked the desktop to open, in order.
+    const QStringList &openedDocuments() const { return m_opened; }
 
     ModalResult messageDlg(const QString &message, MsgDlgType type, MsgDlgButtons buttons,
                            const QString &title, const QImage &picture) override;
@@ -52,11 +54,13 @@ public:
     void processEvents() override;
     void setBusy(bool busy) override;
     void focusField(const ClientDataSet &dataSet, const QString &fieldName) override;
+    void openDocument(const QString &path) override;
 
 private:
     QList<Message> m_messages;
     QStringList m_errorBoxes;
     QStringList m_focused;
+    QStringList m_opened;
     std::deque<ModalResult> m_answers;
     std::deque<QString> m_inputs;
     std::deque<QString> m_files;

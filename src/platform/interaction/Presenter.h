@@ -59,6 +59,9 @@ public:
     virtual void setBusy(bool busy) = 0;
     // Puts the cursor on the control registered for the field, when there is one.
     virtual void focusField(const ClientDataSet &dataSet, const QString &fieldName) = 0;
+    // Opens a file the program wrote (a spreadsheet, say) with the desktop's
+    // default handler, leaving it to the user.
+    virtual void openDocument(const QString &path) = 0;
 };
 
 // Installs the presenter used from now on; the caller keeps ownership.
