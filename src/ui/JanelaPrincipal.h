@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The caption of the program's main window ("frmMenuPrincipal"), which the
+// reports print in their page header; empty while there is none.
+QString LegendaJanelaPrincipal();
