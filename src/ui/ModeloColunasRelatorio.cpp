@@ -1,5 +1,6 @@
 #include "ModeloColunasRelatorio.h"
 
+#include "TratamentoErros.h"
 #include "data/DataSource.h"
 #include "data/Field.h"
 
@@ -95,8 +96,13 @@ bool ModeloColunasRelatorio::setData(const QModelIndex &index, const QVariant &v
         return false;
     if (index.column() == Tamanho && value.toInt() < 1)
         return false;
-    write(index.row(), index.column() == Titulo ? Campo : ::Tamanho, value);
-    return true;
+    if (index.column() == Titulo && value.toString().size() > EditorColunasRelatorio::TamanhoTitulo)
+        return false;
+    // What the table refuses is shown here: nothing may cross the view's own code.
+    return ExecutarTratandoErros([&] {
+        write(index.row(), index.column() == Titulo ? Campo : ::Tamanho, value);
+        return true;
+    });
 }
 
 void ModeloColunasRelatorio::Alternar(int row)

@@ -97,12 +97,17 @@ TfrmRelatorioGenerico::TfrmRelatorioGenerico(QWidget *parent)
     fonteEtapa.setPointSize(10);
     m_ui->lblEtapaColunas->setFont(fonteEtapa);
     m_ui->lblEtapaAparencia->setFont(fonteEtapa);
+    // The system's name is shown, not typed: it looks like the window around it.
+    QPalette somenteLeitura = EdtSistema->palette();
+    somenteLeitura.setColor(QPalette::Base, somenteLeitura.color(QPalette::Window));
+    EdtSistema->setPalette(somenteLeitura);
 
     CriarTabelaColunas();
     m_modelo = new ModeloColunasRelatorio(&dtsColunas, this);
     grdColunas->setModel(m_modelo);
     grdColunas->setItemDelegate(new EditorColunasRelatorio(grdColunas));
     grdColunas->verticalHeader()->hide();
+    grdColunas->verticalHeader()->setDefaultSectionSize(grdColunas->fontMetrics().height() + 8);
     grdColunas->setColumnWidth(ModeloColunasRelatorio::Imprime, 60);
     grdColunas->setColumnWidth(ModeloColunasRelatorio::Titulo, 300);
     grdColunas->horizontalHeader()->setStretchLastSection(true);

@@ -107,12 +107,14 @@ TEST_F(Assistente, TheColumnTableTakesNoNewOrDeletedRowsAndOnlyTheMarkTogglesByC
     clicar(1, 0);
     EXPECT_EQ(coluna(QStringLiteral("Selecionado")), todosMarcados);
 
-    // The title and the width are typed in; a width below one character is refused.
+    // The title and the width are typed in; a title over 55 characters or a width
+    // below one character is refused.
     QAbstractItemModel *modelo = grade->model();
     EXPECT_TRUE(modelo->setData(modelo->index(2, 1), QStringLiteral("Obs.")));
     EXPECT_TRUE(modelo->setData(modelo->index(2, 2), 30));
     EXPECT_FALSE(modelo->setData(modelo->index(2, 2), 0));
     EXPECT_FALSE(modelo->setData(modelo->index(2, 0), false));
+    EXPECT_FALSE(modelo->setData(modelo->index(2, 1), QString(56, QLatin1Char('x'))));
     EXPECT_EQ(coluna(QStringLiteral("Campo")).at(2), QStringLiteral("Obs."));
     EXPECT_EQ(coluna(QStringLiteral("Tamanho")).at(2), 30);
     EXPECT_EQ(coluna(QStringLiteral("Selecionado")), todosMarcados);

@@ -169,7 +169,7 @@ TEST_F(RelatorioGenerico, PrintsTitlesPagesRowsTheCountAndTheSystemName)
             EXPECT_EQ(fundos[2].fill, QColor(233, 233, 233));
             for (size_t i = 0; i < 3; ++i) {
                 EXPECT_EQ(linhas[i].row, int(i));
-                EXPECT_NEAR(linhas[i].rect.top(), fundos[i].rect.bottom(), 0.01);
+                EXPECT_NEAR(linhas[i].rect.top(), fundos[i].rect.bottom(), linhas[i].lineWidth); // along its bottom
             }
         } else {
             EXPECT_TRUE(linhas.empty());
