@@ -294,8 +294,13 @@ void Report::Layout::print(ReportBand &band, bool breakable)
         }
         m_page.items.push_back(std::move(out));
     }
-    if (band.bottomLine)
-        m_page.items.push_back(item(PageItem::Kind::Rule, QRectF(whole.bottomLeft(), whole.bottomRight()), -1));
+    if (band.bottomLine) {
+        // Drawn inside the band, so that the next band's background does not cover half of it.
+        PageItem rule = item(PageItem::Kind::Rule, {}, -1);
+        const double y = whole.bottom() - rule.lineWidth / 2;
+        rule.rect = QRectF(QPointF(whole.left(), y), QPointF(whole.right(), y));
+        m_page.items.push_back(std::move(rule));
+    }
     m_y += height;
     if (breakable)
         m_bodyOnPage = true;

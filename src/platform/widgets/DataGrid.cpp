@@ -39,6 +39,36 @@ void DataGrid::setColumnPixelWidth(const QString &fieldName, int pixels)
     modelReset();
 }
 
+int DataGrid::gridColumnCount() const
+{
+    return m_model ? m_model->columnCount() : 0;
+}
+
+QString DataGrid::columnTitle(int column) const
+{
+    return m_model ? m_model->headerData(column, Qt::Horizontal).toString() : QString();
+}
+
+QString DataGrid::columnFieldName(int column) const
+{
+    return m_model ? m_model->fieldNameAt(column) : QString();
+}
+
+bool DataGrid::isColumnVisible(int column) const
+{
+    return !isColumnHidden(column);
+}
+
+void DataGrid::setColumnVisible(int column, bool visible)
+{
+    const QString name = columnFieldName(column).toUpper();
+    if (visible)
+        m_hidden.remove(name);
+    else
+        m_hidden.insert(name);
+    setColumnHidden(column, !visible);
+}
+
 void DataGrid::modelReset()
 {
     m_picked.clear();
@@ -49,6 +79,7 @@ void DataGrid::modelReset()
         const Field *f = m_model->fieldAt(c);
         const int pixels = m_widths.value(f->fieldName().toUpper(), -1);
         setColumnWidth(c, pixels >= 0 ? pixels : qMin(f->displayWidth(), 60) * charWidth + 8);
+        setColumnHidden(c, m_hidden.contains(f->fieldName().toUpper()));
     }
     showSortMarker();
 }

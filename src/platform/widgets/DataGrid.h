@@ -3,6 +3,7 @@
 #include "data/ClientDataSet.h"
 
 #include <QList>
+#include <QSet>
 #include <QTableView>
 
 class DataGridModel;
@@ -20,6 +21,15 @@ public:
     void setDataSource(DataSource *source);
     DataGridModel *gridModel() const { return m_model; }
     void setColumnPixelWidth(const QString &fieldName, int pixels);
+
+    // The grid's columns in grid order, hidden ones included: the fields
+    // named with DataGridModel::setColumns, or else the visible fields.
+    int gridColumnCount() const;
+    QString columnTitle(int column) const;
+    QString columnFieldName(int column) const;
+    bool isColumnVisible(int column) const;
+    // Kept by field name while the data is re-read or re-sorted.
+    void setColumnVisible(int column, bool visible);
 
     // The rows the user picked, in the order they were picked.
     QList<Bookmark> selectedBookmarks() const { return m_picked; }
@@ -39,5 +49,6 @@ private:
     DataGridModel *m_model = nullptr;
     QList<Bookmark> m_picked;
     QHash<QString, int> m_widths;
+    QSet<QString> m_hidden; // field names, upper case
     bool m_syncing = false;
 };

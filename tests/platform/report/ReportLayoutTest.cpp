@@ -103,6 +103,34 @@ TEST(ReportLayout, ABeforePrintHookColoursRowsAndTheColoursCanBeReadBack)
     }
 }
 
+TEST(ReportLayout, ARowsBottomLineLiesInsideItsBandSoTheNextRowsColourLeavesItWhole)
+{
+    ClientDataSet ds;
+    fillMessages(ds, numbered(3));
+    Report report;
+    shapeReport(report, ds);
+    report.detail.bottomLine = true;
+    report.detail.beforePrint = [&](ReportBand &band) {
+        band.background = report.rowNumber() % 2 == 0 ? QColor(0xE9, 0xE9, 0xE9) : QColor(Qt::white);
+        return true;
+    };
+    const auto prepared = report.prepare();
+    std::vector<PageItem> boxes, rules;
+    for (const PageItem &item : prepared->page(0).items) {
+        if (item.band == BandKind::Detail && item.kind == PageItem::Kind::Box)
+            boxes.push_back(item);
+        if (item.band == BandKind::Detail && item.kind == PageItem::Kind::Rule)
+            rules.push_back(item);
+    }
+    ASSERT_EQ(boxes.size(), 3u);
+    ASSERT_EQ(rules.size(), 3u);
+    for (size_t i = 0; i < rules.size(); ++i) {
+        EXPECT_DOUBLE_EQ(rules[i].rect.top(), rules[i].rect.bottom());
+        EXPECT_LE(rules[i].rect.bottom() + rules[i].lineWidth / 2, boxes[i].rect.bottom() + 1e-9) << i;
+        EXPECT_GT(rules[i].rect.top() - rules[i].lineWidth / 2, boxes[i].rect.top()) << i;
+    }
+}
+
 TEST(ReportLayout, GroupsOpenAndCloseWhereTheirKeyChanges)
 {
     ClientDataSet ds;

@@ -110,3 +110,23 @@ TEST_F(Grid, SelectedRowsComeInTheOrderPicked)
     grid.clearRowSelection();
     EXPECT_TRUE(grid.selectedBookmarks().isEmpty());
 }
+
+TEST_F(Grid, HiddenColumnsStayListedAndHiddenWhenTheDataIsReadAgain)
+{
+    grid.gridModel()->setColumns({QStringLiteral("id"), QStringLiteral("nome"), QStringLiteral("oculto")});
+    ASSERT_EQ(grid.gridColumnCount(), 3);
+    EXPECT_EQ(grid.columnTitle(0), QStringLiteral("Código"));
+    EXPECT_EQ(grid.columnFieldName(2), QStringLiteral("oculto"));
+    grid.setColumnVisible(1, false);
+    ds.close();
+    ds.createDataSet();
+    EXPECT_FALSE(grid.isColumnVisible(1));
+    EXPECT_TRUE(grid.isColumnHidden(1));
+    EXPECT_TRUE(grid.isColumnVisible(0));
+    EXPECT_EQ(grid.gridColumnCount(), 3);
+    grid.setColumnVisible(1, true);
+    ds.close();
+    ds.createDataSet();
+    EXPECT_TRUE(grid.isColumnVisible(1));
+    EXPECT_GT(grid.columnWidth(1), 0);
+}
