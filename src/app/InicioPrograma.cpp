@@ -8,6 +8,7 @@
 #include "StartupPresenter.h"
 #include "UDmConexao.h"
 #include "UfrmDlgConfigDirBanco.h"
+#include "UfrmPreviewQR.h"
 #include "db/DbError.h"
 #include "interaction/Presenter.h"
 #include "text/FailureText.h"
@@ -39,6 +40,7 @@ void InicioPrograma::Progresso(int valor)
 bool InicioPrograma::Executar()
 {
     QApplication::setApplicationName(QStringLiteral("DUNO"));
+    TQRVuzoPreviewInterface::Registrar();
 
     m_splash = new TFrmSplach;
     m_splash->show();

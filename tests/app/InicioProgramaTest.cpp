@@ -13,6 +13,9 @@
 #include "UdmPlanoAntigo.h"
 #include "UdmPlanoEstabSaude.h"
 #include "UfrmDlgConfigDirBanco.h"
+#include "UfrmPreviewQR.h"
+#include "report/Report.h"
+#include "report/ReportPreview.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -61,6 +64,7 @@ protected:
 TEST_F(InicioProgramaTest, StartsOnTheDeliveredDatabaseAndTheSplashClosesItselfAtOneHundred)
 {
     ASSERT_TRUE(QFile::copy(deliveredDatabasePath(), dir.file(QStringLiteral("duno.mdb"))));
+    ReportPreview::setHandler({});
     InicioPrograma inicio(dir.path());
     ASSERT_TRUE(inicio.Executar());
 
@@ -83,6 +87,16 @@ TEST_F(InicioProgramaTest, StartsOnTheDeliveredDatabaseAndTheSplashClosesItselfA
 
     QTest::qWait(TFrmSplach::IntervaloVerificacaoMs + 200);
     EXPECT_EQ(inicio.splash(), nullptr) << "the splash is still there";
+
+    // Every report's preview opens the program's preview window.
+    bool previewAberto = false;
+    whenModal<TfrmPreviewQR>([&](TfrmPreviewQR *preview) {
+        previewAberto = true;
+        preview->close();
+    });
+    Report relatorio;
+    relatorio.preview();
+    EXPECT_TRUE(previewAberto);
 }
 
 TEST_F(InicioProgramaTest, NoDatabaseAnywhereAndTheUserCancelsEndsTheProgramQuietly)

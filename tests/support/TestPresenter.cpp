@@ -36,6 +36,8 @@ void TestPresenter::reset()
 {
     m_messages.clear();
     m_errorBoxes.clear();
+    m_inputRequests.clear();
+    m_fileRequests.clear();
     m_focused.clear();
     m_opened.clear();
     m_answers.clear();
@@ -74,8 +76,10 @@ void TestPresenter::errorBox(const QString &message)
     m_errorBoxes << message;
 }
 
-std::optional<QString> TestPresenter::inputBox(const QString &, const QString &, const QString &defaultValue)
+std::optional<QString> TestPresenter::inputBox(const QString &caption, const QString &prompt,
+                                               const QString &defaultValue)
 {
+    m_inputRequests << Input{caption, prompt, defaultValue};
     if (m_inputs.empty())
         return defaultValue;
     const QString v = m_inputs.front();
@@ -83,8 +87,9 @@ std::optional<QString> TestPresenter::inputBox(const QString &, const QString &,
     return v.isNull() ? std::nullopt : std::optional<QString>(v);
 }
 
-std::optional<QString> TestPresenter::openFileName(const FileDialogRequest &)
+std::optional<QString> TestPresenter::openFileName(const FileDialogRequest &request)
 {
+    m_fileRequests << request;
     if (m_files.empty())
         return std::nullopt;
     const QString v = m_files.front();

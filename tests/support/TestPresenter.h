@@ -21,6 +21,12 @@ public:
         MsgDlgButtons buttons;
         QString title;
     };
+    struct Input
+    {
+        QString caption;
+        QString prompt;
+        QString defaultValue;
+    };
 
     static TestPresenter &global();
     static void setGlobal(TestPresenter *presenter);
@@ -38,6 +44,9 @@ public:
 
     const QList<Message> &messages() const { return m_messages; }
     const QStringList &errorBoxes() const { return m_errorBoxes; }
+    const QList<Input> &inputs() const { return m_inputRequests; }
+    // Open and save dialogs, in the order they were asked for.
+    const QList<FileDialogRequest> &fileDialogs() const { return m_fileRequests; }
     QStringList messageTexts() const;
     int busyDepth() const { return m_busy; }
     const QStringList &focusedFields() const { return m_focused; }
@@ -59,6 +68,8 @@ public:
 private:
     QList<Message> m_messages;
     QStringList m_errorBoxes;
+    QList<Input> m_inputRequests;
+    QList<FileDialogRequest> m_fileRequests;
     QStringList m_focused;
     QStringList m_opened;
     std::deque<ModalResult> m_answers;

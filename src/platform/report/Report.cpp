@@ -38,7 +38,7 @@ public:
     }
 
 private:
-    static constexpr double Resolution = 1200.0;
+    static constexpr double Resolution = ReportUnits::TextDotsPerInch;
 
     const QFontMetricsF &metricsOf(const ReportFont &font)
     {

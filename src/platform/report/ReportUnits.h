@@ -10,6 +10,10 @@ namespace ReportUnits {
 constexpr double MillimetresPerInch = 25.4;
 constexpr double DesignPixelsPerInch = 96.0;
 
+// Text is measured at this resolution, the one PDF files are written at;
+// drawing at another one shifts wrapped lines (glyphs are hinted per size).
+constexpr double TextDotsPerInch = 1200.0;
+
 constexpr double fromPixels(double pixels)
 {
     return pixels * MillimetresPerInch / DesignPixelsPerInch;
