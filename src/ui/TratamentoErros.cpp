@@ -1,7 +1,7 @@
 #include "TratamentoErros.h"
 
 #include "SilentAbort.h"
-#include "db/DbError.h"
+#include "MessageError.h"
 #include "interaction/Presenter.h"
 
 #include <QString>
@@ -13,10 +13,8 @@ bool ExecutarTratandoErros(const std::function<bool()> &trabalho)
         return trabalho();
     } catch (const SilentAbort &) {
         // The user has already been told; the operation just stops.
-    } catch (const DbError &erro) {
-        presenter().errorBox(erro.message());
     } catch (const std::exception &erro) {
-        presenter().errorBox(QString::fromStdString(erro.what()));
+        presenter().errorBox(errorMessage(erro));
     }
     return false;
 }

@@ -481,7 +481,7 @@ TEST_F(PreviewQR, PrintsARealReportFromItsPreviewInTheReportsOrientation)
     QStringList mensagens;
     for (int i = 1; i <= 120; ++i)
         mensagens << QStringLiteral("Mensagem número %1 da lista").arg(i);
-    fillMessages(ds, mensagens);
+    fillErrorLines(ds, mensagens);
     Report relatorio;
     relatorio.orientation = QPageLayout::Landscape;
     shapeReport(relatorio, ds);

@@ -1,18 +1,10 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "MessageError.h"
 
 // A spreadsheet that could not be written, with the message for the user.
-class SpreadsheetError : public std::runtime_error
+class SpreadsheetError : public MessageError
 {
 public:
-    explicit SpreadsheetError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
+    using MessageError::MessageError;
 };

@@ -35,7 +35,7 @@ protected:
         QStringList messages;
         for (int i = 1; i <= 90; ++i)
             messages << QStringLiteral("Plano Ç%1: ação, com vírgula").arg(i);
-        fillMessages(ds, messages);
+        fillErrorLines(ds, messages);
         shapeReport(report, ds);
         prepared = report.prepare();
         ASSERT_GE(prepared->pageCount(), 2);

@@ -13,7 +13,7 @@ std::shared_ptr<PreparedReport> sample()
     QStringList messages;
     for (int i = 1; i <= 80; ++i)
         messages << QStringLiteral("Plano Ç%1: ação necessária, \"aspas\" e vírgulas, inclusive").arg(i);
-    fillMessages(ds, messages);
+    fillErrorLines(ds, messages);
     Report report;
     shapeReport(report, ds);
     report.orientation = QPageLayout::Landscape;

@@ -29,7 +29,7 @@ std::vector<int> rowsOn(const PreparedReport &report, int page)
 TEST(ReportLayout, RowsFlowOverPagesUnderEveryPagesHeadersAndAboveItsFooter)
 {
     ClientDataSet ds;
-    fillMessages(ds, numbered(120));
+    fillErrorLines(ds, numbered(120));
     ds.setRecNo(7);
     Report report;
     shapeReport(report, ds);
@@ -62,7 +62,7 @@ TEST(ReportLayout, RowsFlowOverPagesUnderEveryPagesHeadersAndAboveItsFooter)
 TEST(ReportLayout, AWrappingTextGrowsItsBandAndPushesTheNextRowDown)
 {
     ClientDataSet ds;
-    fillMessages(ds, {QStringLiteral("curta"), QString(60, QLatin1Char('x')).replace(QLatin1Char('x'), QStringLiteral("palavra ")),
+    fillErrorLines(ds, {QStringLiteral("curta"), QString(60, QLatin1Char('x')).replace(QLatin1Char('x'), QStringLiteral("palavra ")),
                       QStringLiteral("depois")});
     Report report;
     shapeReport(report, ds);
@@ -82,7 +82,7 @@ TEST(ReportLayout, ABeforePrintHookColoursRowsAndTheColoursCanBeReadBack)
     // Grey and white in turn, so that the last row is white.
     for (const int count : {3, 4}) {
         ClientDataSet ds;
-        fillMessages(ds, numbered(count));
+        fillErrorLines(ds, numbered(count));
         Report report;
         shapeReport(report, ds);
         const QColor grey = QColor::fromRgb(0xE9, 0xE9, 0xE9);
@@ -106,7 +106,7 @@ TEST(ReportLayout, ABeforePrintHookColoursRowsAndTheColoursCanBeReadBack)
 TEST(ReportLayout, ARowsBottomLineLiesInsideItsBandSoTheNextRowsColourLeavesItWhole)
 {
     ClientDataSet ds;
-    fillMessages(ds, numbered(3));
+    fillErrorLines(ds, numbered(3));
     Report report;
     shapeReport(report, ds);
     report.detail.bottomLine = true;
@@ -134,7 +134,7 @@ TEST(ReportLayout, ARowsBottomLineLiesInsideItsBandSoTheNextRowsColourLeavesItWh
 TEST(ReportLayout, GroupsOpenAndCloseWhereTheirKeyChanges)
 {
     ClientDataSet ds;
-    fillMessages(ds, {"a1", "a2", "b1"});
+    fillErrorLines(ds, {"a1", "a2", "b1"});
     Report report;
     report.setDataSet(&ds);
     report.detail.height = 5;
@@ -153,13 +153,13 @@ TEST(ReportLayout, GroupsOpenAndCloseWhereTheirKeyChanges)
 TEST(ReportLayout, ABandTallerThanAPagePrintsCutInsteadOfLoopingAndAnEmptyReportHasOnePage)
 {
     ClientDataSet ds;
-    fillMessages(ds, {QString(4000, QLatin1Char('w')).replace(QLatin1Char('w'), QStringLiteral("longo "))});
+    fillErrorLines(ds, {QString(4000, QLatin1Char('w')).replace(QLatin1Char('w'), QStringLiteral("longo "))});
     Report report;
     shapeReport(report, ds);
     EXPECT_EQ(report.prepare()->pageCount(), 1);
 
     ClientDataSet empty;
-    fillMessages(empty, {});
+    fillErrorLines(empty, {});
     Report none;
     shapeReport(none, empty);
     const auto prepared = none.prepare();

@@ -1,28 +1,15 @@
 #pragma once
 
+#include "ErrorLines.h"
 #include "data/ClientDataSet.h"
 #include "report/PreparedReport.h"
 #include "report/Report.h"
 
 #include <QStringList>
 
-// A dataset of numbered messages, and a report over it shaped like the
-// program's lists: a header with the title and the page numbers, a column
-// header, one wrapping detail per row and a footer.
-inline void fillMessages(ClientDataSet &ds, const QStringList &messages)
-{
-    ds.addField({.name = QStringLiteral("Numero"), .type = FieldType::Integer});
-    ds.addField({.name = QStringLiteral("Mensagem"), .type = FieldType::String, .size = 400});
-    ds.createDataSet();
-    for (int i = 0; i < messages.size(); ++i) {
-        ds.append();
-        ds.fieldByName(QStringLiteral("Numero")).setValue(i + 1);
-        ds.fieldByName(QStringLiteral("Mensagem")).setValue(messages.at(i));
-        ds.post();
-    }
-    ds.first();
-}
-
+// A report over a dataset of numbered messages (fillErrorLines) shaped like
+// the program's lists: a header with the title and the page numbers, a
+// column header, one wrapping detail per row and a footer.
 inline void shapeReport(Report &report, ClientDataSet &ds)
 {
     report.title = QStringLiteral("Relatório de teste");

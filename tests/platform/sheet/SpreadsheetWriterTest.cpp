@@ -1,3 +1,4 @@
+#include "ErrorLines.h"
 #include "TempDir.h"
 #include "TestPresenter.h"
 #include "XlsxContents.h"
@@ -33,20 +34,6 @@ protected:
     TempDir m_tmp;
     QByteArray m_previousTmp;
 };
-
-// An error list: numbers and messages.
-void fillErrors(ClientDataSet &ds, const QStringList &messages)
-{
-    ds.addField({.name = QStringLiteral("Numero"), .type = FieldType::Integer});
-    ds.addField({.name = QStringLiteral("Mensagem"), .type = FieldType::String, .size = 400});
-    ds.createDataSet();
-    for (int i = 0; i < messages.size(); ++i) {
-        ds.append();
-        ds.fieldByName(QStringLiteral("Numero")).setValue(i + 1);
-        ds.fieldByName(QStringLiteral("Mensagem")).setValue(messages.at(i));
-        ds.post();
-    }
-}
 
 // One field of each type a list shows, a hidden one among them.
 void fillTyped(ClientDataSet &ds)
@@ -140,7 +127,7 @@ TEST_F(SpreadsheetExport, ErrorListWritesBothFieldsFromRowOneWithoutTitlesAndFit
 {
     ClientDataSet ds;
     const QString longest = QStringLiteral("Plano 00123: a data de início de comercialização é posterior à data de fim");
-    fillErrors(ds, {QStringLiteral("Plano 001: sem nome"), longest, QString(300, QLatin1Char('x'))});
+    fillErrorLines(ds, {QStringLiteral("Plano 001: sem nome"), longest, QString(300, QLatin1Char('x'))});
     SpreadsheetWriter writer(ds);
     writer.setSheetName(QString());
 
@@ -228,7 +215,7 @@ TEST_F(SpreadsheetExport, AnyCaptionBecomesAValidSheetName)
         {QStringLiteral("''"), QStringLiteral("Planilha1")},
     };
     ClientDataSet ds;
-    fillErrors(ds, {QStringLiteral("um erro")});
+    fillErrorLines(ds, {QStringLiteral("um erro")});
     for (const auto &c : cases) {
         SCOPED_TRACE(c.caption.toStdString());
         SpreadsheetWriter writer(ds);
@@ -240,7 +227,7 @@ TEST_F(SpreadsheetExport, AnyCaptionBecomesAValidSheetName)
 TEST_F(SpreadsheetExport, EachExportIsANewFileInTheTemporaryFolderOpenedThroughThePresenter)
 {
     ClientDataSet ds;
-    fillErrors(ds, {QStringLiteral("um erro")});
+    fillErrorLines(ds, {QStringLiteral("um erro")});
     SpreadsheetWriter writer(ds);
 
     const QString first = writer.saveAndOpen();
@@ -269,7 +256,7 @@ TEST_F(SpreadsheetExport, MissingTemporaryFolderIsReportedAndNothingIsOpened)
                          .arg(QFileInfo(notAFolder).canonicalFilePath())},
     };
     ClientDataSet ds;
-    fillErrors(ds, {QStringLiteral("um erro")});
+    fillErrorLines(ds, {QStringLiteral("um erro")});
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tmpdir.toStdString());
         qputenv("TMPDIR", c.tmpdir.toLocal8Bit());
