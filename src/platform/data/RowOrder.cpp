@@ -127,8 +127,8 @@ int RowOrdering::compareTexts(quint64 prefixA, const QString &primaryA, const QS
 {
     if (prefixA != prefixB)
         return prefixA < prefixB ? -1 : 1;
-    if (prefixA == 0)
-        return 0; // both null
+    if (prefixA == 0 || rawA == rawB)
+        return 0; // both null, or the same text
     if (const int r = sign(QString::compare(primaryA, primaryB)); r != 0)
         return r;
     return Collation::compareTies(rawA, rawB, caseInsensitive);
