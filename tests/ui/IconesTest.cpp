@@ -38,15 +38,24 @@ int pixelsPintados(const QPixmap &pixmap)
 class AvisosQt
 {
 public:
-    AvisosQt() { anterior = qInstallMessageHandler(&AvisosQt::guardar); }
+    AvisosQt()
+    {
+        recebidos().clear();
+        anterior = qInstallMessageHandler(&AvisosQt::guardar);
+    }
     ~AvisosQt() { qInstallMessageHandler(anterior); }
-    static inline QStringList avisos;
+    QStringList lista() const { return recebidos(); }
 
 private:
+    static QStringList &recebidos()
+    {
+        static QStringList avisos;
+        return avisos;
+    }
     static void guardar(QtMsgType tipo, const QMessageLogContext &, const QString &texto)
     {
         if (tipo != QtDebugMsg && tipo != QtInfoMsg)
-            avisos << texto;
+            recebidos() << texto;
     }
     QtMessageHandler anterior;
 };
@@ -87,8 +96,7 @@ TEST(Icones, EveryShippedDrawingIsATwentyFourUnitSvgQtReadsWithoutComplaint)
     for (const QString &arquivo : arquivos) {
         SCOPED_TRACE(arquivo.toStdString());
         EXPECT_TRUE(nomeValido.match(arquivo).hasMatch());
-        AvisosQt avisos;
-        AvisosQt::avisos.clear();
+        const AvisosQt avisos;
         QSvgRenderer desenho(pasta.filePath(arquivo));
         EXPECT_TRUE(desenho.isValid());
         const QRectF caixa = desenho.viewBoxF();
@@ -98,18 +106,17 @@ TEST(Icones, EveryShippedDrawingIsATwentyFourUnitSvgQtReadsWithoutComplaint)
         QPainter pintor(&imagem);
         desenho.render(&pintor);
         pintor.end();
-        EXPECT_TRUE(AvisosQt::avisos.isEmpty()) << AvisosQt::avisos.join('\n').toStdString();
+        EXPECT_TRUE(avisos.lista().isEmpty()) << avisos.lista().join('\n').toStdString();
     }
 }
 
 TEST(Icones, AnUnknownNameIsAProgrammingError)
 {
 #ifdef QT_NO_DEBUG
-    AvisosQt avisos;
-    AvisosQt::avisos.clear();
+    const AvisosQt avisos;
     EXPECT_TRUE(Icones::icone(QStringLiteral("inexistente")).isNull());
-    ASSERT_EQ(AvisosQt::avisos.size(), 1);
-    EXPECT_TRUE(AvisosQt::avisos.first().contains(QStringLiteral("inexistente")));
+    ASSERT_EQ(avisos.lista().size(), 1);
+    EXPECT_TRUE(avisos.lista().first().contains(QStringLiteral("inexistente")));
 #else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(Icones::icone(QStringLiteral("inexistente")), "inexistente");
