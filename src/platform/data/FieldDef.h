@@ -30,6 +30,10 @@ struct LookupDef
 struct FieldDef
 {
     QString name{};
+    // The table or alias the column comes from in a statement that joins
+    // several ("EST"); a condition written on the field qualifies its name
+    // with it, so that a column two tables share is not ambiguous.
+    QString origin{};
     FieldType type = FieldType::Unknown; // Unknown: taken from the statement
     int size = 0;                        // characters, for text
     FieldKind kind = FieldKind::Data;
