@@ -97,7 +97,9 @@ TfrmModLista::TfrmModLista(QWidget *parent)
     cdsLista.setProvider(&dspLista);
     cdsLista.setReadOnly(true);
     RxDBGridLista->setDataSource(&dtsLista);
-    RxDBGridLista->setAlternatingRowColors(false);
+    RxDBGridLista->setSelectionMode(QAbstractItemView::SingleSelection);
+    RxDBGridLista->horizontalHeader()->setHighlightSections(false);
+    RxDBGridLista->verticalHeader()->setDefaultSectionSize(RxDBGridLista->fontMetrics().height() + 6);
     PintarSelecao(RxDBGridLista);
     RxDBGridLista->installEventFilter(this);
 
@@ -164,6 +166,9 @@ TfrmModLista::TfrmModLista(QWidget *parent)
     connect(RxDBGridLista, &QAbstractItemView::doubleClicked, this, [this] { DuploClique(); });
     connect(&dtsLista, &DataSource::dataSetChanged, this, &TfrmModLista::AtualizarAcoes);
     connect(&dtsLista, &DataSource::dataSetScrolled, this, &TfrmModLista::AtualizarAcoes);
+    // The current row is shown selected, with or without the focus.
+    connect(&dtsLista, &DataSource::dataSetChanged, this, &TfrmModLista::SelecionarLinhaAtual);
+    connect(&dtsLista, &DataSource::dataSetScrolled, this, &TfrmModLista::SelecionarLinhaAtual);
     connect(&dtsLista, &DataSource::stateChanged, this, &TfrmModLista::AtualizarAcoes);
     AtualizarAcoes();
 }
@@ -307,6 +312,12 @@ void TfrmModLista::AtualizarAcoes()
     actAnterior->setEnabled(!noInicio);
     actProximo->setEnabled(!noFim);
     actUltimo->setEnabled(!noFim);
+}
+
+void TfrmModLista::SelecionarLinhaAtual()
+{
+    if (cdsLista.isActive() && !cdsLista.isEmpty())
+        RxDBGridLista->selectRow(cdsLista.recNo() - 1);
 }
 
 void TfrmModLista::Executar(QAction *acao)

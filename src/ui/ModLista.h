@@ -102,6 +102,7 @@ private:
     void OrdenarPorTitulo(int coluna);
     void AtualizarQuantidade();
     void AtualizarAcoes();
+    void SelecionarLinhaAtual();
     void DuploClique();
     void Executar(QAction *acao);
 
