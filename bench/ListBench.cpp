@@ -13,6 +13,7 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/SqlQuery.h"
+#include "interaction/Presenter.h"
 
 #include <QApplication>
 #include <QDate>
@@ -27,6 +28,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -105,10 +107,48 @@ public:
     SqlQuery ADOQuery;
 };
 
+// The list talks to the user through the presenter: here every message is a
+// failure of the run.
+class PresenterBench : public Presenter
+{
+public:
+    ModalResult messageDlg(const QString &message, MsgDlgType, MsgDlgButtons, const QString &, const QImage &) override
+    {
+        falhar(message);
+        return ModalResult::Ok;
+    }
+    void errorBox(const QString &message) override { falhar(message); }
+    std::optional<QString> inputBox(const QString &, const QString &, const QString &) override { return {}; }
+    std::optional<QString> openFileName(const FileDialogRequest &) override { return {}; }
+    std::optional<QString> saveFileName(const FileDialogRequest &) override { return {}; }
+    void processEvents() override {}
+    void setBusy(bool) override {}
+    void focusField(const ClientDataSet &, const QString &) override {}
+    void openDocument(const QString &) override {}
+
+private:
+    [[noreturn]] static void falhar(const QString &message)
+    {
+        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(message));
+        std::exit(1);
+    }
+};
+
 struct Linha
 {
     std::vector<QVariant> valores;
+    QString chave; // the text of the column the rows are ordered by
 };
+
+void ordenar(std::vector<Linha> &linhas, int coluna, bool descendente)
+{
+    for (Linha &linha : linhas)
+        linha.chave = linha.valores[size_t(coluna)].toString();
+    std::stable_sort(linhas.begin(), linhas.end(), [descendente](const Linha &a, const Linha &b) {
+        const int ordem = QString::compare(a.chave, b.chave, Qt::CaseInsensitive);
+        return descendente ? ordem > 0 : ordem < 0;
+    });
+}
 
 // The floor: the statement read into a vector, then ordered by one column.
 std::vector<Linha> lerOrdenado(Connection &connection, const QString &sql, int coluna, bool descendente)
@@ -125,11 +165,7 @@ std::vector<Linha> lerOrdenado(Connection &connection, const QString &sql, int c
             linha.valores.push_back(q.value(c));
         linhas.push_back(std::move(linha));
     }
-    std::stable_sort(linhas.begin(), linhas.end(), [&](const Linha &a, const Linha &b) {
-        const int ordem = QString::compare(a.valores[size_t(coluna)].toString(), b.valores[size_t(coluna)].toString(),
-                                           Qt::CaseInsensitive);
-        return descendente ? ordem > 0 : ordem < 0;
-    });
+    ordenar(linhas, coluna, descendente);
     return linhas;
 }
 
@@ -152,6 +188,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    PresenterBench presenterBench;
+    setPresenter(&presenterBench);
     QTemporaryDir pasta;
     const QString banco = QDir(pasta.path()).filePath(QStringLiteral("duno.mdb"));
     if (!QFile::copy(QStringLiteral(DUNO_DELIVERED_DATABASE), banco)) {
@@ -173,12 +211,8 @@ int main(int argc, char **argv)
     const auto filtradas = lerOrdenado(conexao.ADOConnection, filtrado, razao, false);
     linhasPiso += filtradas.size();
     auto porCnpj = filtradas;
-    std::stable_sort(porCnpj.begin(), porCnpj.end(), [&](const Linha &a, const Linha &b) {
-        return QString::compare(a.valores[cnpj].toString(), b.valores[cnpj].toString(), Qt::CaseInsensitive) < 0;
-    });
-    std::stable_sort(porCnpj.begin(), porCnpj.end(), [&](const Linha &a, const Linha &b) {
-        return QString::compare(a.valores[cnpj].toString(), b.valores[cnpj].toString(), Qt::CaseInsensitive) > 0;
-    });
+    ordenar(porCnpj, cnpj, false);
+    ordenar(porCnpj, cnpj, true);
     const double nsPiso = piso.nanoseconds();
 
     auto *lista = new ListaEstabelecimentos;

@@ -16,10 +16,12 @@
 #include "ui_ModLista.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolButton>
@@ -96,6 +98,13 @@ TfrmModLista::TfrmModLista(QWidget *parent)
 
     cdsLista.setProvider(&dspLista);
     cdsLista.setReadOnly(true);
+    // A long read shows how far it has gone; the window is repainted
+    // meanwhile, and what the user does waits for the read to end.
+    cdsLista.onLoadProgress = [this](int linhas) {
+        lblQuantidade->setText(QStringLiteral("Lendo os registros... %1")
+                                   .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(linhas)));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     RxDBGridLista->setDataSource(&dtsLista);
     RxDBGridLista->setSelectionMode(QAbstractItemView::SingleSelection);
     RxDBGridLista->horizontalHeader()->setHighlightSections(false);
