@@ -3,11 +3,11 @@
 #include "AtualizacaoEsquema.h"
 #include "DunoApplication.h"
 #include "FrmApresentacao.h"
-#include "ModMenuPrincipal.h"
 #include "ModulosRegistro.h"
 #include "StartupPresenter.h"
 #include "UDmConexao.h"
 #include "UfrmDlgConfigDirBanco.h"
+#include "UfrmMenuPrincipal.h"
 #include "UfrmPreviewQR.h"
 #include "db/DbError.h"
 #include "interaction/Presenter.h"
@@ -102,7 +102,7 @@ void InicioPrograma::CriarModulos()
 
 void InicioPrograma::CriarMenuPrincipal()
 {
-    m_menu = std::make_unique<TfrmModMenuPrincipal>();
+    m_menu = std::make_unique<TfrmMenuPrincipal>();
     // A failed upgrade is reported like any unhandled error, and the start goes on.
     if (m_conexao->ADOConnection.isOpen())
         ExecutarTratandoErros([this] {

@@ -1,3 +1,4 @@
+#include "RelatorioPdf.h"
 #include "TempDir.h"
 #include "TestPresenter.h"
 #include "UfrmErrosGenericos.h"
@@ -14,7 +15,6 @@
 #include <QDate>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTimer>
@@ -89,14 +89,6 @@ QStringList coresDasLinhas(const PreparedReport &relatorio)
     return cores;
 }
 
-QString pdfParaTexto(const QString &pdf)
-{
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
-}
 
 } // namespace
 
@@ -243,7 +235,7 @@ TEST(TfrmErrosGenericos, TwoHundredFiftyLinesPrintToAPdfWithTheMakersHeaderOnEve
 
     const QString pdf = pasta.file(QStringLiteral("erros.pdf"));
     ReportExport::toPdf(relatorio, pdf);
-    const QStringList paginas = pdfParaTexto(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    const QStringList paginas = paginasDoPdf(pdf);
     ASSERT_EQ(paginas.size(), relatorio.pageCount());
     int proxima = 1;
     for (int p = 0; p < paginas.size(); ++p) {

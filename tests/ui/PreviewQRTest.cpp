@@ -1,5 +1,6 @@
 #include "ImpressaoRelatorio.h"
 #include "QtPrinters.h"
+#include "RelatorioPdf.h"
 #include "ReportSamples.h"
 #include "TempDir.h"
 #include "TestPresenter.h"
@@ -64,24 +65,11 @@ QString status(QWidget &janela, const char *painel)
     return janela.findChild<QLabel *>(QLatin1String(painel))->text();
 }
 
-// The text of each page of a PDF file.
-QStringList paginasDoPdf(const QString &arquivo)
-{
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {arquivo, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
-        ADD_FAILURE() << "pdftotext failed: " << pdftotext.readAllStandardError().toStdString();
-    QStringList paginas = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!paginas.isEmpty() && paginas.last().trimmed().isEmpty())
-        paginas.removeLast();
-    return paginas;
-}
-
 QStringList marcasDoPdf(const QString &arquivo)
 {
     static const QRegularExpression marca(QStringLiteral("Conteúdo da página (\\d+)"));
     QStringList marcas;
-    for (const QString &pagina : paginasDoPdf(arquivo))
+    for (const QString &pagina : paginasDoPdf(arquivo, false))
         marcas << marca.match(pagina).captured(1);
     return marcas;
 }
@@ -458,7 +446,7 @@ TEST_F(PreviewQR, ExportsWriteTheFileTheUserNames)
         EXPECT_EQ(presenter.fileDialogs().first().filter, caso.filtro);
         EXPECT_EQ(presenter.fileDialogs().first().defaultSuffix, caso.extensao);
         EXPECT_EQ(presenter.fileDialogs().first().directory, QDir::homePath());
-        const QString texto = caso.extensao == QLatin1String("pdf") ? paginasDoPdf(arquivo).join(QLatin1Char('\n'))
+        const QString texto = caso.extensao == QLatin1String("pdf") ? paginasDoPdf(arquivo, false).join(QLatin1Char('\n'))
                                                                     : textoDoArquivo(arquivo);
         const QString segunda = caso.extensao == QLatin1String("htm")
                                     ? QStringLiteral("Conte&#250;do da p&#225;gina 2 de 2")
@@ -506,7 +494,7 @@ TEST_F(PreviewQR, PrintsARealReportFromItsPreviewInTheReportsOrientation)
     EXPECT_TRUE(modal);
     EXPECT_EQ(impressora, QStringLiteral("Impressora Atual: Arquivo PDF"));
     ASSERT_GE(paginas, 3);
-    const QStringList impressas = paginasDoPdf(arquivo);
+    const QStringList impressas = paginasDoPdf(arquivo, false);
     ASSERT_EQ(impressas.size(), paginas);
     const QString tudo = impressas.join(QLatin1Char('\n'));
     for (int i = 1; i <= 120; ++i)

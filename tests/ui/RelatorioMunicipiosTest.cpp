@@ -1,18 +1,16 @@
 #include "ModalDriver.h"
 #include "QtPrinters.h"
+#include "RelatorioPdf.h"
 #include "TempDir.h"
 #include "TestPresenter.h"
 #include "UfrmRelatorioGenerico.h"
 #include "data/DataSetProvider.h"
 #include "db/Connection.h"
-#include "report/PageRenderer.h"
 #include "report/PreparedReport.h"
 #include "report/ReportPreview.h"
 
 #include <QAction>
 #include <QFile>
-#include <QPainter>
-#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -27,25 +25,6 @@ QString saida(const QString &programa, const QStringList &argumentos)
     if (!processo.waitForFinished(60000) || processo.exitCode() != 0)
         ADD_FAILURE() << programa.toStdString() << " failed: " << processo.readAllStandardError().toStdString();
     return QString::fromUtf8(processo.readAllStandardOutput());
-}
-
-// Prints the prepared pages on a printer writing a PDF file, as the
-// preview's print button does.
-void imprimirEmPdf(const PreparedReport &relatorio, const QString &arquivo)
-{
-    QPrinter impressora(QPrinter::HighResolution);
-    impressora.setOutputFormat(QPrinter::PdfFormat);
-    impressora.setOutputFileName(arquivo);
-    impressora.setPageSize(QPageSize(QPageSize::A4));
-    impressora.setPageOrientation(relatorio.orientation);
-    impressora.setFullPage(true);
-    QPainter pintor(&impressora);
-    const double pontosPorMm = impressora.resolution() / 25.4;
-    for (int i = 0; i < relatorio.pageCount(); ++i) {
-        if (i > 0)
-            impressora.newPage();
-        PageRenderer::drawPage(relatorio, i, pintor, pontosPorMm);
-    }
 }
 
 } // namespace
@@ -106,7 +85,7 @@ TEST(RelatorioMunicipios, TheDeliveredMunicipalitiesPreviewAndPrintInLandscape)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("Pages:\\s+%1\n").arg(previa->pageCount())).match(info).hasMatch())
         << info.toStdString();
 
-    const QString texto = saida(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString texto = textoDoPdf(pdf);
     const QStringList paginas = texto.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     ASSERT_EQ(paginas.size(), previa->pageCount());
     for (const QString &cabecalho : {QStringLiteral("ZIV - Zivalta"), QStringLiteral("Consulta de Municípios"),

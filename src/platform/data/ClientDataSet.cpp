@@ -264,6 +264,7 @@ void ClientDataSet::loadRows(QSqlQuery &query, RowId owner, const std::vector<in
             return QVariant();
         }
     };
+    int loaded = 0;
     while (query.next()) {
         const RowId id = m_store.addRow(owner);
         QVariant *cells = m_store.cells(id);
@@ -282,6 +283,8 @@ void ClientDataSet::loadRows(QSqlQuery &query, RowId owner, const std::vector<in
             }
         }
         commitLoaded(id);
+        if (onLoadProgress && owner == NoRow && ++loaded % LoadProgressStep == 0)
+            onLoadProgress(loaded);
     }
 }
 

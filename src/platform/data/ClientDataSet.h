@@ -206,6 +206,10 @@ public:
     Event beforeScroll, afterScroll;
     Event onCalcFields;
     std::function<PostErrorAction(ClientDataSet &, const DataSetError &)> onPostError;
+    // Told the number of rows read so far, every LoadProgressStep rows, while
+    // a large statement is being read.
+    std::function<void(int rows)> onLoadProgress;
+    static constexpr int LoadProgressStep = 4096;
     // Decides per refused record; without a handler the change stays pending.
     std::function<ReconcileAction(const UpdateError &)> onReconcileError;
 

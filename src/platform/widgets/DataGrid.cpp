@@ -88,8 +88,11 @@ void DataGrid::showSortMarker()
 {
     for (int c = 0; c < m_model->columnCount(); ++c) {
         if (const auto marker = m_model->sortMarker(c)) {
+            // The header draws Qt's ascending order as a downward arrow; the
+            // program's titles point up over an ascending column.
             horizontalHeader()->setSortIndicatorShown(true);
-            horizontalHeader()->setSortIndicator(c, *marker);
+            horizontalHeader()->setSortIndicator(
+                c, *marker == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
             return;
         }
     }

@@ -2,6 +2,8 @@
 
 #include "data/DataSource.h"
 
+#include <QFont>
+
 DataGridModel::DataGridModel(DataSource *source, QObject *parent) : QAbstractTableModel(parent), m_source(source)
 {
     connect(source, &DataSource::dataSetChanged, this, &DataGridModel::reset);
@@ -86,6 +88,14 @@ std::optional<Qt::SortOrder> DataGridModel::sortMarker(int column) const
     return descending ? Qt::DescendingOrder : Qt::AscendingOrder;
 }
 
+void DataGridModel::setBoldColumn(int column)
+{
+    const Field *f = fieldAt(column);
+    m_boldField = f ? f->fieldName() : QString();
+    if (!m_fields.empty())
+        emit headerDataChanged(Qt::Horizontal, 0, int(m_fields.size()) - 1);
+}
+
 int DataGridModel::rowCount(const QModelIndex &parent) const
 {
     const ClientDataSet *ds = activeDataSet();
@@ -128,6 +138,13 @@ QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int
         return f->displayLabel();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(f->alignment() | Qt::AlignVCenter);
+    case Qt::FontRole: {
+        if (m_boldField.isEmpty() || f->fieldName().compare(m_boldField, Qt::CaseInsensitive) != 0)
+            return {};
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
     case SortMarkerRole: {
         const auto marker = sortMarker(section);
         return marker ? QVariant(int(*marker)) : QVariant();

@@ -27,6 +27,8 @@ public:
     Field *fieldAt(int column) const;
     // Up (ascending) or down when the dataset is ordered by this column's field alone.
     std::optional<Qt::SortOrder> sortMarker(int column) const;
+    // Shows this column's title in bold and the others in normal weight.
+    void setBoldColumn(int column);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -44,5 +46,6 @@ private:
 
     DataSource *m_source;
     QStringList m_names;
+    QString m_boldField;
     std::vector<int> m_fields; // field index of each column
 };

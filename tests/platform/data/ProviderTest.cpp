@@ -321,3 +321,17 @@ TEST_F(Provider, WritesJoinInACallersTransaction)
     db.connection().rollback();
     EXPECT_EQ(db.rows(QStringLiteral("SELECT count(*) FROM TB_ESTAB")), QStringList{"3"});
 }
+
+TEST_F(Provider, ALongReadTellsHowManyRowsItHasReadStepByStep)
+{
+    cds.setCommandText(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 10000) "
+                                      "SELECT x FROM n"));
+    QList<int> passos;
+    cds.onLoadProgress = [&](int linhas) {
+        EXPECT_TRUE(cds.state() == DataSetState::Inactive);
+        passos << linhas;
+    };
+    cds.open();
+    EXPECT_EQ(cds.recordCount(), 10000);
+    EXPECT_EQ(passos, (QList<int>{ClientDataSet::LoadProgressStep, 2 * ClientDataSet::LoadProgressStep}));
+}

@@ -85,11 +85,13 @@ TEST_F(Grid, TitlesReportClicksAndShowTheOrder)
     ds.addIndex(QStringLiteral("Idxnome"), QStringLiteral("nome"), IndexOption::CaseInsensitive | IndexOption::Descending);
     ds.setIndexName(QStringLiteral("Idxnome"));
     EXPECT_TRUE(grid.horizontalHeader()->isSortIndicatorShown());
+    // The header draws its ascending order as a down arrow and its
+    // descending order as an up arrow: a descending column gets the former.
     EXPECT_EQ(grid.horizontalHeader()->sortIndicatorSection(), 1);
-    EXPECT_EQ(grid.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(grid.horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
     ds.setIndexFieldNames(QStringLiteral("pc"));
     EXPECT_EQ(grid.horizontalHeader()->sortIndicatorSection(), 2);
-    EXPECT_EQ(grid.horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(grid.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_FALSE(grid.gridModel()->sortMarker(0).has_value());
 }
 

@@ -1,0 +1,37 @@
+#include "UfrmMenuPrincipal.h"
+
+#include "Icones.h"
+#include "TratamentoErros.h"
+#include "UfrmLMunicipio.h"
+
+#include <QAction>
+#include <QLayout>
+#include <QMenuBar>
+
+TfrmMenuPrincipal::TfrmMenuPrincipal(QWidget *parent) : TfrmModMenuPrincipal(parent)
+{
+    MainMenu = new QMenuBar(this);
+    MainMenu->setObjectName(QStringLiteral("MainMenu"));
+    layout()->setMenuBar(MainMenu);
+
+    QMenu *arquivo = MainMenu->addMenu(QStringLiteral("Arquivo"));
+    actSair = arquivo->addAction(QStringLiteral("Sair"));
+    actSair->setObjectName(QStringLiteral("actSair"));
+    actSair->setToolTip(QStringLiteral("sair do sistema e retornar ao Windows"));
+    actSair->setIcon(Icones::icone(QStringLiteral("sair")));
+    connect(actSair, &QAction::triggered, this, &QWidget::close);
+
+    QMenu *consultas = MainMenu->addMenu(QStringLiteral("Consultas      "));
+    actMunicipios = consultas->addAction(QStringLiteral("&Municípios"));
+    actMunicipios->setObjectName(QStringLiteral("actMunicipios"));
+    actMunicipios->setToolTip(QStringLiteral("consulta o cadastro de municípios"));
+    actMunicipios->setIcon(Icones::icone(QStringLiteral("municipios")));
+    connect(actMunicipios, &QAction::triggered, this, [this] { ExecutarAcao([this] { AbrirMunicipios(); }); });
+}
+
+void TfrmMenuPrincipal::AbrirMunicipios()
+{
+    if (!ProcurarJanela(QStringLiteral("frmLMunicipio")))
+        frmLMunicipio = new TfrmLMunicipio;
+    MostrarJanela(frmLMunicipio, actMunicipios->icon());
+}
