@@ -9,6 +9,8 @@
 #include "interaction/MyMessageDlg.h"
 #include "ui_ModDetalhe.h"
 
+#include <QPointer>
+
 namespace {
 
 // Delphi's zero date-time, which the program's data takes for "no date".
@@ -165,12 +167,17 @@ void TfrmModDetalhe::Cancelar()
 {
     ClientDataSet *ds = m_detalhe;
     if ((m_modo == ModoNovo || m_modo == ModoAlterar) && ds && ds->isActive()) {
+        const QPointer<QWidget> controle = focusWidget();
         const bool digitacaoPendente = !TirarFocoDoFormulario();
         if ((digitacaoPendente || ds->isModified() || ds->changeCount() > 0)
             && MyMessageDlg(QStringLiteral("Deseja realmente abandonar as alterações realizadas ?"),
                             MsgDlgType::Confirmation, MsgDlgBtn::Yes | MsgDlgBtn::No)
-                   != ModalResult::Yes)
+                   != ModalResult::Yes) {
+            // Back where the user was typing.
+            if (controle)
+                controle->setFocus(Qt::OtherFocusReason);
             return;
+        }
     }
     if (ds) {
         ds->cancel();

@@ -254,6 +254,7 @@ TEST_F(ModDetalhe, CancellingAsksOnlyWhenSomethingWasTyped)
         w->actCancelar->trigger();
         abertaAposNao = w->isVisible();
         EXPECT_EQ(w->edtNome->text(), QStringLiteral("Hospital D"));
+        EXPECT_EQ(w->focusWidget(), w->edtNome);
         QTest::keyClick(w->edtNome, Qt::Key_Escape); // the same question, answered Yes
     });
     EXPECT_TRUE(abertaAposNao);
