@@ -94,14 +94,24 @@ protected:
         cdsLista.open();
     }
 
-    // Opens the window as a list does, runs `usuario` on it once it is up,
-    // and gives the window's result.
+    // Opens the window as a list does, runs `usuario` on it once it is up
+    // and active (typing reaches the controls and leaving them writes), and
+    // gives the window's result. A window the user left open is a failure,
+    // closed so that the test ends.
     int abrir(TfrmDHospital &janela, int modo, const QVariant &chave, std::function<void(TfrmDHospital *)> usuario)
     {
         janela.DefinirDataSetLista(&cdsLista);
         janela.DefinirModo(modo);
         janela.ChaveValor = QVariantList{chave};
-        whenModal<TfrmDHospital>(std::move(usuario));
+        whenModal<TfrmDHospital>([usuario = std::move(usuario)](TfrmDHospital *w) {
+            if (!QTest::qWaitForWindowActive(w))
+                ADD_FAILURE() << "the window did not become active";
+            usuario(w);
+            if (w->isVisible()) {
+                ADD_FAILURE() << "the window stayed open";
+                w->done(QDialog::Rejected);
+            }
+        });
         return janela.exec();
     }
 
