@@ -2,6 +2,7 @@
 
 #include "Icones.h"
 #include "TratamentoErros.h"
+#include "UfrmLEstabSaude.h"
 #include "UfrmLMunicipio.h"
 
 #include <QAction>
@@ -21,12 +22,26 @@ TfrmMenuPrincipal::TfrmMenuPrincipal(QWidget *parent) : TfrmModMenuPrincipal(par
     actSair->setIcon(Icones::icone(QStringLiteral("sair")));
     connect(actSair, &QAction::triggered, this, &QWidget::close);
 
+    QMenu *cadastros = MainMenu->addMenu(QStringLiteral("Cadastros       "));
+    actEstabSaude = cadastros->addAction(QStringLiteral("Estabelecimentos de Saúde"));
+    actEstabSaude->setObjectName(QStringLiteral("actEstabSaude"));
+    actEstabSaude->setToolTip(QStringLiteral("cadastro de estabelecimentos de saúde"));
+    actEstabSaude->setIcon(Icones::icone(QStringLiteral("estabelecimentos")));
+    connect(actEstabSaude, &QAction::triggered, this, [this] { ExecutarAcao([this] { AbrirEstabelecimentos(); }); });
+
     QMenu *consultas = MainMenu->addMenu(QStringLiteral("Consultas      "));
     actMunicipios = consultas->addAction(QStringLiteral("&Municípios"));
     actMunicipios->setObjectName(QStringLiteral("actMunicipios"));
     actMunicipios->setToolTip(QStringLiteral("consulta o cadastro de municípios"));
     actMunicipios->setIcon(Icones::icone(QStringLiteral("municipios")));
     connect(actMunicipios, &QAction::triggered, this, [this] { ExecutarAcao([this] { AbrirMunicipios(); }); });
+}
+
+void TfrmMenuPrincipal::AbrirEstabelecimentos()
+{
+    if (!ProcurarJanela(QStringLiteral("frmLEstabSaude")))
+        frmLEstabSaude = new TfrmLEstabSaude;
+    MostrarJanela(frmLEstabSaude, actEstabSaude->icon());
 }
 
 void TfrmMenuPrincipal::AbrirMunicipios()

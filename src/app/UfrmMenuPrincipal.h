@@ -15,9 +15,11 @@ public:
     explicit TfrmMenuPrincipal(QWidget *parent = nullptr);
 
     QMenuBar *MainMenu = nullptr;
+    QAction *actEstabSaude = nullptr;
     QAction *actMunicipios = nullptr;
     QAction *actSair = nullptr;
 
 private:
+    void AbrirEstabelecimentos();
     void AbrirMunicipios();
 };
