@@ -1,30 +1,19 @@
 #pragma once
 
+#include "ConexaoFixture.h"
 #include "QtPrinters.h"
-#include "TempDir.h"
-#include "TestPresenter.h"
-#include "UDmConexao.h"
 #include "UdmLookup.h"
 #include "UdmPlanoAntigo.h"
 #include "data/Field.h"
 
-#include <QFile>
-#include <gtest/gtest.h>
-#include <memory>
-
 // A copy of the delivered database, connected, with the registry's data
 // modules created as the start-up creates them.
-class RegistroFixture : public ::testing::Test
+class RegistroFixture : public BancoEntregueFixture
 {
 protected:
     void SetUp() override
     {
-        TestPresenter::global().reset();
-        ASSERT_TRUE(QFile::copy(deliveredDatabasePath(), dir.file(QStringLiteral("duno.mdb"))));
-        conexao = std::make_unique<TDmConexao>(dir.path());
-        conexao->Conectar();
-        ASSERT_TRUE(conexao->ADOConnection.isOpen());
-        DmConexao = conexao.get();
+        BancoEntregueFixture::SetUp();
         lookup = std::make_unique<TdmLookup>(*conexao);
         plano = std::make_unique<TdmPlanoAntigo>(*conexao, *lookup);
         TestPresenter::global().reset();
@@ -34,21 +23,7 @@ protected:
     {
         plano.reset();
         lookup.reset();
-        DmConexao = nullptr;
-    }
-
-    void exec(const QString &sql)
-    {
-        conexao->qryGeneric.close();
-        conexao->qryGeneric.clearParams();
-        conexao->qryGeneric.setSql(sql);
-        conexao->qryGeneric.execSQL();
-    }
-
-    int contar(const QString &sql)
-    {
-        conexao->AbrirConsulta(sql);
-        return conexao->qryGeneric.value(QStringLiteral("N")).toInt();
+        BancoEntregueFixture::TearDown();
     }
 
     // Opens the plan record on the stored plan with this identifier (none: an empty record).
@@ -86,8 +61,6 @@ protected:
         ds.fieldByName(QLatin1String(campo)).setValue(valor);
     }
 
-    TempDir dir;
-    std::unique_ptr<TDmConexao> conexao;
     std::unique_ptr<TdmLookup> lookup;
     std::unique_ptr<TdmPlanoAntigo> plano;
 };

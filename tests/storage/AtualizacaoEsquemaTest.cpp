@@ -1,6 +1,5 @@
 #include "AtualizacaoEsquema.h"
-#include "TempDir.h"
-#include "UDmConexao.h"
+#include "ConexaoFixture.h"
 #include "db/DbError.h"
 #include "db/SqlFunctions.h"
 
@@ -16,7 +15,7 @@ const QString kPlanoAntigo = QStringLiteral("CREATE TABLE TB_PLANO_ANTIGO (id_pl
                                             "cd_plano_oper VARCHAR(20) COLLATE NOCASE)");
 
 // An older database: the statements given, a plan, and nothing of the price index.
-class AtualizacaoEsquemaTest : public ::testing::Test
+class AtualizacaoEsquemaTest : public ConexaoFixture
 {
 protected:
     void abrir(const QStringList &esquema)
@@ -35,23 +34,6 @@ protected:
         conexao->Conectar();
         ASSERT_TRUE(conexao->ADOConnection.isOpen());
     }
-
-    void exec(const QString &sql)
-    {
-        conexao->qryGeneric.close();
-        conexao->qryGeneric.clearParams();
-        conexao->qryGeneric.setSql(sql);
-        conexao->qryGeneric.execSQL();
-    }
-
-    int contar(const QString &sql)
-    {
-        conexao->AbrirConsulta(sql);
-        return conexao->qryGeneric.asInteger(QStringLiteral("N"));
-    }
-
-    TempDir dir;
-    std::unique_ptr<TDmConexao> conexao;
 };
 
 } // namespace

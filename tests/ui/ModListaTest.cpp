@@ -1,13 +1,14 @@
 #include "ClientDataSetSort.h"
 #include "DataGrid.h"
 #include "DataGridModel.h"
-#include "ListaFixture.h"
+#include "ConexaoFixture.h"
 #include "ModLista.h"
 #include "UFrameFiltro.h"
 #include "XlsxContents.h"
 #include "db/SqlQuery.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,12 +63,12 @@ protected:
     void AbrirDetalhe(int modo) override { modos << modo; }
 };
 
-class ModLista : public ListaFixture
+class ModLista : public BancoEntregueFixture
 {
 protected:
     void SetUp() override
     {
-        ListaFixture::SetUp();
+        BancoEntregueFixture::SetUp();
         exec(QStringLiteral("CREATE TABLE TB_LISTA_TESTE (id_teste INTEGER PRIMARY KEY, "
                             "nm_teste VARCHAR(60) COLLATE NOCASE, id_tipo_segm INT, %1 VARCHAR(10))")
                  .arg(CampoComprido));
@@ -129,6 +130,13 @@ protected:
         lista->FrameFiltro1->SelecionarCampo(QStringLiteral("nm_teste"));
         lista->FrameFiltro1->EdtString->setText(texto);
         lista->actFiltroExec->trigger();
+    }
+
+    void TearDown() override
+    {
+        QApplication::closeAllWindows();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        BancoEntregueFixture::TearDown();
     }
 
     QPointer<ListaTeste> lista;
