@@ -2,6 +2,7 @@
 
 #include "Icones.h"
 #include "TratamentoErros.h"
+#include "UfrmDlgPlanoEstabSaude.h"
 #include "UfrmLEstabSaude.h"
 #include "UfrmLMunicipio.h"
 
@@ -28,6 +29,10 @@ TfrmMenuPrincipal::TfrmMenuPrincipal(QWidget *parent) : TfrmModMenuPrincipal(par
     actEstabSaude->setToolTip(QStringLiteral("cadastro de estabelecimentos de saúde"));
     actEstabSaude->setIcon(Icones::icone(QStringLiteral("estabelecimentos")));
     connect(actEstabSaude, &QAction::triggered, this, [this] { ExecutarAcao([this] { AbrirEstabelecimentos(); }); });
+    actRedeHospLote = cadastros->addAction(QStringLiteral("Rede hospitalar (em lote)"));
+    actRedeHospLote->setObjectName(QStringLiteral("actRedeHospLote"));
+    actRedeHospLote->setIcon(Icones::icone(QStringLiteral("rede-hospitalar")));
+    connect(actRedeHospLote, &QAction::triggered, this, [this] { ExecutarAcao([this] { VincularRedeEmLote(); }); });
 
     QMenu *consultas = MainMenu->addMenu(QStringLiteral("Consultas      "));
     actMunicipios = consultas->addAction(QStringLiteral("&Municípios"));
@@ -49,4 +54,10 @@ void TfrmMenuPrincipal::AbrirMunicipios()
     if (!ProcurarJanela(QStringLiteral("frmLMunicipio")))
         frmLMunicipio = new TfrmLMunicipio;
     MostrarJanela(frmLMunicipio, actMunicipios->icon());
+}
+
+void TfrmMenuPrincipal::VincularRedeEmLote()
+{
+    TfrmDlgPlanoEstabSaude dialogo(this);
+    dialogo.exec();
 }

@@ -16,10 +16,12 @@ public:
 
     QMenuBar *MainMenu = nullptr;
     QAction *actEstabSaude = nullptr;
+    QAction *actRedeHospLote = nullptr;
     QAction *actMunicipios = nullptr;
     QAction *actSair = nullptr;
 
 private:
     void AbrirEstabelecimentos();
     void AbrirMunicipios();
+    void VincularRedeEmLote();
 };

@@ -81,11 +81,12 @@ QString TdmPlanoEstabSaude::ResultadoVinculacao::Resumo() const
 
 TdmPlanoEstabSaude::ResultadoVinculacao TdmPlanoEstabSaude::VincularEmLote(ClientDataSet &planos,
                                                                            ClientDataSet &estabelecimentos,
-                                                                           TdmPlanoAntigo &planoAntigo)
+                                                                           TdmPlanoAntigo &planoAntigo,
+                                                                           const std::function<void(int)> &progresso)
 {
     ResultadoVinculacao resultado;
     try {
-        VincularPlanos(planos, estabelecimentos, planoAntigo, resultado);
+        VincularPlanos(planos, estabelecimentos, planoAntigo, resultado, progresso);
         GravarVinculos();
     } catch (...) {
         DescartarVinculos();
@@ -95,10 +96,14 @@ TdmPlanoEstabSaude::ResultadoVinculacao TdmPlanoEstabSaude::VincularEmLote(Clien
 }
 
 void TdmPlanoEstabSaude::VincularPlanos(ClientDataSet &planos, ClientDataSet &estabelecimentos,
-                                        TdmPlanoAntigo &planoAntigo, ResultadoVinculacao &resultado)
+                                        TdmPlanoAntigo &planoAntigo, ResultadoVinculacao &resultado,
+                                        const std::function<void(int)> &progresso)
 {
+    int feitos = 0;
     const auto texto = [](ClientDataSet &ds, const char *campo) { return ds.fieldByName(QLatin1String(campo)).asString(); };
-    for (planos.first(); !planos.eof(); planos.next()) {
+    for (planos.first(); !planos.eof(); planos.next(), ++feitos) {
+        if (progresso)
+            progresso(feitos);
         const int idPlano = planos.fieldByName(QStringLiteral("id_plano_antigo")).asInteger();
         const QString plano = texto(planos, "cd_plano_oper") + QStringLiteral(" - ") + texto(planos, "nm_comercial_plano");
         if (!planoAntigo.PlanoPossuiRede(idPlano)) {
@@ -118,4 +123,6 @@ void TdmPlanoEstabSaude::VincularPlanos(ClientDataSet &planos, ClientDataSet &es
             }
         }
     }
+    if (progresso)
+        progresso(feitos);
 }

@@ -1,7 +1,9 @@
+#include "ModalDriver.h"
 #include "ModulosRegistro.h"
 #include "TempDir.h"
 #include "TestPresenter.h"
 #include "UDmConexao.h"
+#include "UfrmDlgPlanoEstabSaude.h"
 #include "UfrmLEstabSaude.h"
 #include "UfrmLMunicipio.h"
 #include "UfrmMenuPrincipal.h"
@@ -35,7 +37,7 @@ TEST(TfrmMenuPrincipal, AListWindowOpensOnceAndAfterClosingOpensAfresh)
         QStringList cadastros;
         for (QAction *item : menu.MainMenu->actions().at(1)->menu()->actions())
             cadastros << item->text();
-        EXPECT_EQ(cadastros, (QStringList{"Estabelecimentos de Saúde"}));
+        EXPECT_EQ(cadastros, (QStringList{"Estabelecimentos de Saúde", "Rede hospitalar (em lote)"}));
         EXPECT_EQ(menu.actEstabSaude->toolTip(), QStringLiteral("cadastro de estabelecimentos de saúde"));
 
         menu.actMunicipios->trigger();
@@ -70,6 +72,19 @@ TEST(TfrmMenuPrincipal, AListWindowOpensOnceAndAfterClosingOpensAfresh)
         EXPECT_EQ(menu.mdiArea->subWindowList().size(), 2);
         EXPECT_EQ(menu.mdiArea->activeSubWindow()->widget(), estabelecimentos.data());
         EXPECT_EQ(estabelecimentos->lblQuantidade->text(), QStringLiteral("Nenhum registro selecionado"));
+
+        // The batch network dialog is modal and goes when closed.
+        QPointer<TfrmDlgPlanoEstabSaude> lote;
+        QString legenda;
+        whenModal<TfrmDlgPlanoEstabSaude>([&](TfrmDlgPlanoEstabSaude *dialogo) {
+            lote = dialogo;
+            legenda = dialogo->windowTitle();
+            dialogo->actCancelar->trigger();
+        });
+        menu.actRedeHospLote->trigger();
+        EXPECT_EQ(legenda, QStringLiteral("Cadastramento de rede hospitalar em lote"));
+        EXPECT_TRUE(lote.isNull());
+        EXPECT_EQ(menu.mdiArea->subWindowList().size(), 2);
 
         TestPresenter::global().answer(ModalResult::Yes);
         menu.close();
