@@ -36,6 +36,11 @@ void ConsolePresenter::errorBox(const QString &message)
     escrever(QStringLiteral("Erro"), message);
 }
 
+void ConsolePresenter::warningBox(const QString &message)
+{
+    escrever(TituloDoTipo(MsgDlgType::Warning), message);
+}
+
 std::optional<QString> ConsolePresenter::inputBox(const QString &, const QString &, const QString &)
 {
     return std::nullopt;

@@ -38,6 +38,12 @@ void StartupPresenter::errorBox(const QString &message)
     m_programa.errorBox(message);
 }
 
+void StartupPresenter::warningBox(const QString &message)
+{
+    AfastarApresentacao afastada(m_splash);
+    m_programa.warningBox(message);
+}
+
 std::optional<QString> StartupPresenter::inputBox(const QString &caption, const QString &prompt,
                                                   const QString &defaultValue)
 {

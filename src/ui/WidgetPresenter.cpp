@@ -33,6 +33,11 @@ void WidgetPresenter::errorBox(const QString &message)
     QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), message);
 }
 
+void WidgetPresenter::warningBox(const QString &message)
+{
+    QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationDisplayName(), message);
+}
+
 std::optional<QString> WidgetPresenter::inputBox(const QString &caption, const QString &prompt,
                                                  const QString &defaultValue)
 {

@@ -10,6 +10,7 @@ public:
     ModalResult messageDlg(const QString &message, MsgDlgType type, MsgDlgButtons buttons,
                            const QString &title, const QImage &picture) override;
     void errorBox(const QString &message) override;
+    void warningBox(const QString &message) override;
     std::optional<QString> inputBox(const QString &caption, const QString &prompt,
                                     const QString &defaultValue) override;
     std::optional<QString> openFileName(const FileDialogRequest &request) override;

@@ -36,6 +36,7 @@ void TestPresenter::reset()
 {
     m_messages.clear();
     m_errorBoxes.clear();
+    m_warningBoxes.clear();
     m_inputRequests.clear();
     m_fileRequests.clear();
     m_focused.clear();
@@ -74,6 +75,11 @@ ModalResult TestPresenter::messageDlg(const QString &message, MsgDlgType type, M
 void TestPresenter::errorBox(const QString &message)
 {
     m_errorBoxes << message;
+}
+
+void TestPresenter::warningBox(const QString &message)
+{
+    m_warningBoxes << message;
 }
 
 std::optional<QString> TestPresenter::inputBox(const QString &caption, const QString &prompt,

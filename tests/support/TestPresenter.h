@@ -44,6 +44,7 @@ public:
 
     const QList<Message> &messages() const { return m_messages; }
     const QStringList &errorBoxes() const { return m_errorBoxes; }
+    const QStringList &warningBoxes() const { return m_warningBoxes; }
     const QList<Input> &inputs() const { return m_inputRequests; }
     // Open and save dialogs, in the order they were asked for.
     const QList<FileDialogRequest> &fileDialogs() const { return m_fileRequests; }
@@ -56,6 +57,7 @@ public:
     ModalResult messageDlg(const QString &message, MsgDlgType type, MsgDlgButtons buttons,
                            const QString &title, const QImage &picture) override;
     void errorBox(const QString &message) override;
+    void warningBox(const QString &message) override;
     std::optional<QString> inputBox(const QString &caption, const QString &prompt,
                                     const QString &defaultValue) override;
     std::optional<QString> openFileName(const FileDialogRequest &request) override;
@@ -68,6 +70,7 @@ public:
 private:
     QList<Message> m_messages;
     QStringList m_errorBoxes;
+    QStringList m_warningBoxes;
     QList<Input> m_inputRequests;
     QList<FileDialogRequest> m_fileRequests;
     QStringList m_focused;

@@ -2,6 +2,7 @@
 
 #include "DataSetProvider.h"
 #include "FieldFormat.h"
+#include "UpdateRefusal.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 
@@ -16,19 +17,9 @@ namespace {
 enum RowStatement { Savepoint, Release, RollbackTo };
 const char *const rowStatementText[] = {"SAVEPOINT duno_row", "RELEASE duno_row", "ROLLBACK TO duno_row"};
 
-const QString notFoundMessage = QStringLiteral("Record not found or changed by another user");
-const QString keyViolationMessage = QStringLiteral("Key violation.");
-
 QString engineMessage(const QSqlError &error)
 {
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
-}
-
-bool isKeyViolation(const QSqlError &error)
-{
-    const QString code = error.nativeErrorCode();
-    return code == QLatin1String("1555") || code == QLatin1String("2067")
-        || engineMessage(error).startsWith(QLatin1String("UNIQUE constraint failed"));
 }
 
 } // namespace
@@ -352,14 +343,12 @@ void UpdateResolver::writeRow(ClientDataSet &ds, RowId row)
         for (int i = 0; i < binds.size(); ++i)
             q->bindValue(i, binds.at(i));
         if (!q->exec()) {
-            failure = engineMessage(q->lastError());
-            if (isKeyViolation(q->lastError())) {
-                errorKind = UpdateErrorKind::KeyViolation;
-                failure = keyViolationMessage;
-            }
+            const UpdateRefusal refusal = updateRefusal(q->lastError(), kind);
+            errorKind = refusal.kind;
+            failure = refusal.message;
         } else if (kind != UpdateKind::Insert && q->numRowsAffected() == 0) {
             errorKind = UpdateErrorKind::NotFound;
-            failure = notFoundMessage;
+            failure = notFoundMessage();
         }
     }
     if (!failure.isEmpty()) {

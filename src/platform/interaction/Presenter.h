@@ -51,6 +51,8 @@ public:
                                    const QString &title, const QImage &picture) = 0;
     // The platform's standard error box, with an OK button.
     virtual void errorBox(const QString &message) = 0;
+    // The platform's standard warning box, with an OK button.
+    virtual void warningBox(const QString &message) = 0;
     virtual std::optional<QString> inputBox(const QString &caption, const QString &prompt,
                                             const QString &defaultValue) = 0;
     virtual std::optional<QString> openFileName(const FileDialogRequest &request) = 0;

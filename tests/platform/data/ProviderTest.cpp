@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 #include "data/FieldFormat.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -334,4 +335,95 @@ TEST_F(Provider, ALongReadTellsHowManyRowsItHasReadStepByStep)
     cds.open();
     EXPECT_EQ(cds.recordCount(), 10000);
     EXPECT_EQ(passos, (QList<int>{ClientDataSet::LoadProgressStep, 2 * ClientDataSet::LoadProgressStep}));
+}
+
+struct RefusalCase
+{
+    const char *name;
+    const char *table;
+    std::function<void(ClientDataSet &)> change;
+    UpdateErrorKind kind;
+    const char *message;
+};
+
+// Whatever words the engine uses, a refused write is told by its result code:
+// key violations in the words the detail window translates, the other
+// constraints in Portuguese with the engine's own text kept as a detail.
+TEST(UpdateRefusals, EachConstraintFailureIsToldByItsKind)
+{
+    TestDatabase db({
+        QStringLiteral("CREATE TABLE TB_HOSP (id INT NOT NULL PRIMARY KEY, cnpj VARCHAR(14) UNIQUE, "
+                       "nome VARCHAR(40) NOT NULL, leitos INT CHECK (leitos >= 0))"),
+        QStringLiteral("CREATE TABLE TB_LEITO (id INT PRIMARY KEY, id_hosp INT NOT NULL REFERENCES TB_HOSP(id))"),
+        QStringLiteral("INSERT INTO TB_HOSP VALUES (1, '111', 'A', 1), (2, '222', 'B', 2)"),
+        QStringLiteral("INSERT INTO TB_LEITO VALUES (10, 1)"),
+    });
+    const auto set = [](ClientDataSet &ds, const char *field, const QVariant &value) {
+        ds.fieldByName(QString::fromLatin1(field)).setValue(value);
+    };
+    const auto appendHosp = [&](ClientDataSet &ds, int id, const QVariant &cnpj, const QVariant &nome, int leitos) {
+        ds.append();
+        set(ds, "id", id);
+        set(ds, "cnpj", cnpj);
+        set(ds, "nome", nome);
+        set(ds, "leitos", leitos);
+        ds.post();
+    };
+    const auto changeFirst = [&](ClientDataSet &ds, const char *field, const QVariant &value) {
+        ds.first();
+        ds.edit();
+        set(ds, field, value);
+        ds.post();
+    };
+    const RefusalCase cases[] = {
+        {"primary key", "TB_HOSP", [&](ClientDataSet &ds) { appendHosp(ds, 1, "333", "C", 0); },
+         UpdateErrorKind::KeyViolation, "Key violation."},
+        {"unique", "TB_HOSP", [&](ClientDataSet &ds) { changeFirst(ds, "cnpj", "222"); },
+         UpdateErrorKind::KeyViolation, "Key violation."},
+        {"not null", "TB_HOSP", [&](ClientDataSet &ds) { appendHosp(ds, 3, "333", QVariant(), 0); },
+         UpdateErrorKind::Other,
+         "Um campo obrigatório deste registro ficou sem valor.\nDetalhe: NOT NULL constraint failed: TB_HOSP.nome"},
+        {"check", "TB_HOSP", [&](ClientDataSet &ds) { changeFirst(ds, "leitos", -1); }, UpdateErrorKind::Other,
+         "Um valor deste registro não é aceito pelo banco de dados.\nDetalhe: CHECK constraint failed: leitos >= 0"},
+        {"referred to", "TB_HOSP",
+         [&](ClientDataSet &ds) {
+             ds.first();
+             ds.remove();
+         },
+         UpdateErrorKind::Other,
+         "Este registro não pode ser excluído, pois há outros registros ligados a ele.\n"
+         "Detalhe: FOREIGN KEY constraint failed"},
+        {"refers to nothing", "TB_LEITO",
+         [&](ClientDataSet &ds) {
+             ds.append();
+             set(ds, "id", 11);
+             set(ds, "id_hosp", 99);
+             ds.post();
+         },
+         UpdateErrorKind::Other,
+         "Este registro se refere a um registro que não existe.\nDetalhe: FOREIGN KEY constraint failed"},
+        {"changed to refer to nothing", "TB_LEITO", [&](ClientDataSet &ds) { changeFirst(ds, "id_hosp", 99); },
+         UpdateErrorKind::Other,
+         "Esta alteração deixaria registros ligados a um registro que não existe.\n"
+         "Detalhe: FOREIGN KEY constraint failed"},
+    };
+    for (const RefusalCase &c : cases) {
+        DataSetProvider provider(db.connection());
+        provider.setSql(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(c.table)));
+        ClientDataSet ds;
+        ds.setProvider(&provider);
+        ds.open();
+        c.change(ds);
+        QList<UpdateError> seen;
+        ds.onReconcileError = [&](const UpdateError &e) {
+            seen << e;
+            return ReconcileAction::Skip;
+        };
+        EXPECT_EQ(ds.applyUpdates(-1), 1) << c.name;
+        ASSERT_EQ(seen.size(), 1) << c.name;
+        EXPECT_EQ(seen[0].errorKind, c.kind) << c.name;
+        EXPECT_EQ(seen[0].message.toStdString(), c.message) << c.name;
+    }
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT id, cnpj, nome, leitos FROM TB_HOSP")),
+              (QStringList{"1|111|A|1", "2|222|B|2"}));
 }
