@@ -10,6 +10,7 @@
 #include "UDmConexao.h"
 #include "UdmPlanoAntigo.h"
 #include "UdmPlanoEstabSaude.h"
+#include "UfrmDEstabSaude.h"
 #include "UfrmErrosGenericos.h"
 #include "data/DataSource.h"
 #include "data/Field.h"
@@ -126,6 +127,10 @@ TfrmDlgPlanoEstabSaude::TfrmDlgPlanoEstabSaude(QWidget *parent)
     PrepararGrade(grdEstabSel, dtsEstabSel);
     for (DataGrid *grade : {grdEstabDisp, grdEstabSel})
         grade->setToolTip(QStringLiteral("duplo-click consulta os dados do estabelecimento de saúde"));
+    connect(grdEstabDisp, &QAbstractItemView::doubleClicked, this,
+            [this] { ExecutarAcao([this] { ConsultarEstabelecimento(cdsEstabDisp, grdEstabDisp); }); });
+    connect(grdEstabSel, &QAbstractItemView::doubleClicked, this,
+            [this] { ExecutarAcao([this] { ConsultarEstabelecimento(cdsEstabSel, grdEstabSel); }); });
     resize(900, 640);
 }
 
@@ -185,6 +190,17 @@ void TfrmDlgPlanoEstabSaude::SelecionarPlanos()
         return;
     }
     Mover(cdsPlanoDisp, grdPlanoDisp, cdsPlanoSel, false);
+}
+
+void TfrmDlgPlanoEstabSaude::ConsultarEstabelecimento(ClientDataSet &lista, DataGrid *grade)
+{
+    if (lista.isEmpty())
+        return;
+    grade->clearRowSelection();
+    TfrmDEstabSaude detalhe(this);
+    detalhe.DefinirModo(TfrmModDetalhe::ModoConsultar);
+    detalhe.ChaveValor = {lista.fieldByName(QStringLiteral("id_estab_saude")).value()};
+    detalhe.exec();
 }
 
 void TfrmDlgPlanoEstabSaude::Confirmar()

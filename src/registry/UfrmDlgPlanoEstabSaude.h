@@ -54,6 +54,7 @@ private:
     QAction *CriarAcao(const char *nome, const char *icone, const char *dica);
     void Mover(ClientDataSet &origem, DataGrid *gradeOrigem, ClientDataSet &destino, bool todos);
     void SelecionarPlanos();
+    void ConsultarEstabelecimento(ClientDataSet &lista, DataGrid *grade);
     void Vincular();
 
     std::unique_ptr<Ui::TfrmDlgPlanoEstabSaude> ui;

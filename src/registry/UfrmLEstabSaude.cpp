@@ -5,6 +5,8 @@
 #include "UDmMunicipio.h"
 #include "UFrameFiltro.h"
 #include "UdmEstabSaude.h"
+#include "UfrmDEstabSaude.h"
+#include "data/Field.h"
 
 QPointer<TfrmLEstabSaude> frmLEstabSaude;
 
@@ -124,4 +126,13 @@ void TfrmLEstabSaude::DeclararCampos()
         RxDBGridLista->setColumnPixelWidth(QString::fromLatin1(coluna.campo), coluna.largura);
 }
 
-void TfrmLEstabSaude::AbrirDetalhe(int) {}
+void TfrmLEstabSaude::AbrirDetalhe(int modo)
+{
+    TfrmDEstabSaude detalhe(this);
+    detalhe.DefinirDataSetLista(&cdsLista);
+    detalhe.DefinirModo(modo);
+    detalhe.ChaveValor = {cdsLista.isActive() && !cdsLista.isEmpty()
+                              ? cdsLista.fieldByName(QStringLiteral("id_estab_saude")).value()
+                              : QVariant()};
+    detalhe.exec();
+}
