@@ -4,6 +4,9 @@
 #include "UdmPlanoAntigo.h"
 #include "data/DataSetError.h"
 #include "data/Field.h"
+#include "db/SqlQuery.h"
+
+#include <QSet>
 
 TdmPlanoEstabSaude *dmPlanoEstabSaude = nullptr;
 
@@ -21,6 +24,17 @@ bool TdmPlanoEstabSaude::ExisteVinculo(int idPlano, int idEstabelecimento)
                             + QString::number(idPlano) + QStringLiteral(" AND ID_ESTAB_SAUDE = ")
                             + QString::number(idEstabelecimento));
     return !m_conexao.qryGeneric.eof();
+}
+
+QSet<int> TdmPlanoEstabSaude::EstabelecimentosVinculados(int idPlano)
+{
+    SqlQuery consulta(m_conexao.ADOConnection);
+    consulta.setSql(QStringLiteral("SELECT ID_ESTAB_SAUDE FROM RL_PLANO_ESTAB_SAUDE WHERE ID_PLANO_ANTIGO = :ID"));
+    consulta.setParam(QStringLiteral("ID"), idPlano);
+    QSet<int> vinculados;
+    for (consulta.open(); !consulta.eof(); consulta.next())
+        vinculados.insert(consulta.asInteger(QStringLiteral("ID_ESTAB_SAUDE")));
+    return vinculados;
 }
 
 bool TdmPlanoEstabSaude::IncluirVinculo(int idPlano, int idEstabelecimento)
@@ -112,9 +126,11 @@ void TdmPlanoEstabSaude::VincularPlanos(ClientDataSet &planos, ClientDataSet &es
                                    + QStringLiteral("não possui rede hospitalar");
             continue;
         }
+        // One read of the plan's network instead of a query per pair.
+        const QSet<int> vinculados = EstabelecimentosVinculados(idPlano);
         for (estabelecimentos.first(); !estabelecimentos.eof(); estabelecimentos.next()) {
             const int idEstab = estabelecimentos.fieldByName(QStringLiteral("id_estab_saude")).asInteger();
-            if (ExisteVinculo(idPlano, idEstab)) {
+            if (vinculados.contains(idEstab)) {
                 resultado.erros << QStringLiteral("O Estabelecimento de Saúde ") + texto(estabelecimentos, "cd_cnpj_estab_saude")
                                        + QStringLiteral(" - ") + texto(estabelecimentos, "nm_razao_social_estab_saude")
                                        + QStringLiteral(" ") + QStringLiteral("já está vinculado à rede do plano ") + plano;

@@ -4,6 +4,7 @@
 #include "data/ClientDataSet.h"
 #include "data/DataSetProvider.h"
 
+#include <QSet>
 #include <functional>
 
 class TDmConexao;
@@ -49,6 +50,8 @@ public:
 private:
     void VincularPlanos(ClientDataSet &planos, ClientDataSet &estabelecimentos, TdmPlanoAntigo &planoAntigo,
                         ResultadoVinculacao &resultado, const std::function<void(int)> &progresso);
+    // The establishments already in the plan's stored network.
+    QSet<int> EstabelecimentosVinculados(int idPlano);
     // Drops every buffered link that was not written.
     void DescartarVinculos();
 
