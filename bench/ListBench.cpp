@@ -118,6 +118,7 @@ public:
         return ModalResult::Ok;
     }
     void errorBox(const QString &message) override { falhar(message); }
+    void warningBox(const QString &message) override { falhar(message); }
     std::optional<QString> inputBox(const QString &, const QString &, const QString &) override { return {}; }
     std::optional<QString> openFileName(const FileDialogRequest &) override { return {}; }
     std::optional<QString> saveFileName(const FileDialogRequest &) override { return {}; }
