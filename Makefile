@@ -37,10 +37,11 @@ asan: deps
 # Benchmarks are measured on an optimised build of their own.
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release
-	cmake --build build-bench --target bench_dataset bench_report bench_list
+	cmake --build build-bench --target bench_dataset bench_report bench_list bench_batchlink
 	build-bench/bench/bench_dataset
 	build-bench/bench/bench_report
 	build-bench/bench/bench_list
+	build-bench/bench/bench_batchlink
 
 clean:
 	rm -rf $(BUILD) build-bench build-asan

@@ -2,6 +2,8 @@
 
 #include "Icones.h"
 #include "TratamentoErros.h"
+#include "UfrmDlgPlanoEstabSaude.h"
+#include "UfrmLEstabSaude.h"
 #include "UfrmLMunicipio.h"
 
 #include <QAction>
@@ -21,6 +23,17 @@ TfrmMenuPrincipal::TfrmMenuPrincipal(QWidget *parent) : TfrmModMenuPrincipal(par
     actSair->setIcon(Icones::icone(QStringLiteral("sair")));
     connect(actSair, &QAction::triggered, this, &QWidget::close);
 
+    QMenu *cadastros = MainMenu->addMenu(QStringLiteral("Cadastros       "));
+    actEstabSaude = cadastros->addAction(QStringLiteral("Estabelecimentos de Saúde"));
+    actEstabSaude->setObjectName(QStringLiteral("actEstabSaude"));
+    actEstabSaude->setToolTip(QStringLiteral("cadastro de estabelecimentos de saúde"));
+    actEstabSaude->setIcon(Icones::icone(QStringLiteral("estabelecimentos")));
+    connect(actEstabSaude, &QAction::triggered, this, [this] { ExecutarAcao([this] { AbrirEstabelecimentos(); }); });
+    actRedeHospLote = cadastros->addAction(QStringLiteral("Rede hospitalar (em lote)"));
+    actRedeHospLote->setObjectName(QStringLiteral("actRedeHospLote"));
+    actRedeHospLote->setIcon(Icones::icone(QStringLiteral("rede-hospitalar")));
+    connect(actRedeHospLote, &QAction::triggered, this, [this] { ExecutarAcao([this] { VincularRedeEmLote(); }); });
+
     QMenu *consultas = MainMenu->addMenu(QStringLiteral("Consultas      "));
     actMunicipios = consultas->addAction(QStringLiteral("&Municípios"));
     actMunicipios->setObjectName(QStringLiteral("actMunicipios"));
@@ -29,9 +42,22 @@ TfrmMenuPrincipal::TfrmMenuPrincipal(QWidget *parent) : TfrmModMenuPrincipal(par
     connect(actMunicipios, &QAction::triggered, this, [this] { ExecutarAcao([this] { AbrirMunicipios(); }); });
 }
 
+void TfrmMenuPrincipal::AbrirEstabelecimentos()
+{
+    if (!ProcurarJanela(QStringLiteral("frmLEstabSaude")))
+        frmLEstabSaude = new TfrmLEstabSaude;
+    MostrarJanela(frmLEstabSaude, actEstabSaude->icon());
+}
+
 void TfrmMenuPrincipal::AbrirMunicipios()
 {
     if (!ProcurarJanela(QStringLiteral("frmLMunicipio")))
         frmLMunicipio = new TfrmLMunicipio;
     MostrarJanela(frmLMunicipio, actMunicipios->icon());
+}
+
+void TfrmMenuPrincipal::VincularRedeEmLote()
+{
+    TfrmDlgPlanoEstabSaude dialogo(this);
+    dialogo.exec();
 }

@@ -15,9 +15,13 @@ public:
     explicit TfrmMenuPrincipal(QWidget *parent = nullptr);
 
     QMenuBar *MainMenu = nullptr;
+    QAction *actEstabSaude = nullptr;
+    QAction *actRedeHospLote = nullptr;
     QAction *actMunicipios = nullptr;
     QAction *actSair = nullptr;
 
 private:
+    void AbrirEstabelecimentos();
     void AbrirMunicipios();
+    void VincularRedeEmLote();
 };

@@ -4,6 +4,9 @@
 #include "UdmPlanoAntigo.h"
 #include "data/DataSetError.h"
 #include "data/Field.h"
+#include "db/SqlQuery.h"
+
+#include <QSet>
 
 TdmPlanoEstabSaude *dmPlanoEstabSaude = nullptr;
 
@@ -21,6 +24,17 @@ bool TdmPlanoEstabSaude::ExisteVinculo(int idPlano, int idEstabelecimento)
                             + QString::number(idPlano) + QStringLiteral(" AND ID_ESTAB_SAUDE = ")
                             + QString::number(idEstabelecimento));
     return !m_conexao.qryGeneric.eof();
+}
+
+QSet<int> TdmPlanoEstabSaude::EstabelecimentosVinculados(int idPlano)
+{
+    SqlQuery consulta(m_conexao.ADOConnection);
+    consulta.setSql(QStringLiteral("SELECT ID_ESTAB_SAUDE FROM RL_PLANO_ESTAB_SAUDE WHERE ID_PLANO_ANTIGO = :ID"));
+    consulta.setParam(QStringLiteral("ID"), idPlano);
+    QSet<int> vinculados;
+    for (consulta.open(); !consulta.eof(); consulta.next())
+        vinculados.insert(consulta.asInteger(QStringLiteral("ID_ESTAB_SAUDE")));
+    return vinculados;
 }
 
 bool TdmPlanoEstabSaude::IncluirVinculo(int idPlano, int idEstabelecimento)
@@ -81,11 +95,12 @@ QString TdmPlanoEstabSaude::ResultadoVinculacao::Resumo() const
 
 TdmPlanoEstabSaude::ResultadoVinculacao TdmPlanoEstabSaude::VincularEmLote(ClientDataSet &planos,
                                                                            ClientDataSet &estabelecimentos,
-                                                                           TdmPlanoAntigo &planoAntigo)
+                                                                           TdmPlanoAntigo &planoAntigo,
+                                                                           const std::function<void(int)> &progresso)
 {
     ResultadoVinculacao resultado;
     try {
-        VincularPlanos(planos, estabelecimentos, planoAntigo, resultado);
+        VincularPlanos(planos, estabelecimentos, planoAntigo, resultado, progresso);
         GravarVinculos();
     } catch (...) {
         DescartarVinculos();
@@ -95,10 +110,14 @@ TdmPlanoEstabSaude::ResultadoVinculacao TdmPlanoEstabSaude::VincularEmLote(Clien
 }
 
 void TdmPlanoEstabSaude::VincularPlanos(ClientDataSet &planos, ClientDataSet &estabelecimentos,
-                                        TdmPlanoAntigo &planoAntigo, ResultadoVinculacao &resultado)
+                                        TdmPlanoAntigo &planoAntigo, ResultadoVinculacao &resultado,
+                                        const std::function<void(int)> &progresso)
 {
+    int feitos = 0;
     const auto texto = [](ClientDataSet &ds, const char *campo) { return ds.fieldByName(QLatin1String(campo)).asString(); };
-    for (planos.first(); !planos.eof(); planos.next()) {
+    for (planos.first(); !planos.eof(); planos.next(), ++feitos) {
+        if (progresso)
+            progresso(feitos);
         const int idPlano = planos.fieldByName(QStringLiteral("id_plano_antigo")).asInteger();
         const QString plano = texto(planos, "cd_plano_oper") + QStringLiteral(" - ") + texto(planos, "nm_comercial_plano");
         if (!planoAntigo.PlanoPossuiRede(idPlano)) {
@@ -107,9 +126,11 @@ void TdmPlanoEstabSaude::VincularPlanos(ClientDataSet &planos, ClientDataSet &es
                                    + QStringLiteral("não possui rede hospitalar");
             continue;
         }
+        // One read of the plan's network instead of a query per pair.
+        const QSet<int> vinculados = EstabelecimentosVinculados(idPlano);
         for (estabelecimentos.first(); !estabelecimentos.eof(); estabelecimentos.next()) {
             const int idEstab = estabelecimentos.fieldByName(QStringLiteral("id_estab_saude")).asInteger();
-            if (ExisteVinculo(idPlano, idEstab)) {
+            if (vinculados.contains(idEstab)) {
                 resultado.erros << QStringLiteral("O Estabelecimento de Saúde ") + texto(estabelecimentos, "cd_cnpj_estab_saude")
                                        + QStringLiteral(" - ") + texto(estabelecimentos, "nm_razao_social_estab_saude")
                                        + QStringLiteral(" ") + QStringLiteral("já está vinculado à rede do plano ") + plano;
@@ -118,4 +139,6 @@ void TdmPlanoEstabSaude::VincularPlanos(ClientDataSet &planos, ClientDataSet &es
             }
         }
     }
+    if (progresso)
+        progresso(feitos);
 }

@@ -4,6 +4,9 @@
 #include "data/ClientDataSet.h"
 #include "data/DataSetProvider.h"
 
+#include <QSet>
+#include <functional>
+
 class TDmConexao;
 class TdmPlanoAntigo;
 
@@ -39,12 +42,16 @@ public:
     // (id_estab_saude, cd_cnpj_estab_saude, nm_razao_social_estab_saude):
     // plans without a network and pairs already linked become error lines.
     // Any failure discards the links not yet written and propagates.
+    // progresso, when given, receives the number of plans done after each.
     ResultadoVinculacao VincularEmLote(ClientDataSet &planos, ClientDataSet &estabelecimentos,
-                                       TdmPlanoAntigo &planoAntigo);
+                                       TdmPlanoAntigo &planoAntigo,
+                                       const std::function<void(int)> &progresso = {});
 
 private:
     void VincularPlanos(ClientDataSet &planos, ClientDataSet &estabelecimentos, TdmPlanoAntigo &planoAntigo,
-                        ResultadoVinculacao &resultado);
+                        ResultadoVinculacao &resultado, const std::function<void(int)> &progresso);
+    // The establishments already in the plan's stored network.
+    QSet<int> EstabelecimentosVinculados(int idPlano);
     // Drops every buffered link that was not written.
     void DescartarVinculos();
 

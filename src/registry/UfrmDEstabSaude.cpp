@@ -1,0 +1,175 @@
+#include "UfrmDEstabSaude.h"
+
+#include "ControlRegistry.h"
+#include "DateEditBinder.h"
+#include "LineEditBinder.h"
+#include "LookupComboBinder.h"
+#include "UDmMunicipio.h"
+#include "UdmEstabSaude.h"
+#include "data/DataSource.h"
+#include "data/Field.h"
+#include "interaction/MyMessageDlg.h"
+#include "ui_UfrmDEstabSaude.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+// Runs the check each time the user leaves the control.
+class SaidaDoControle : public QObject
+{
+public:
+    SaidaDoControle(QObject *controle, std::function<void()> conferir)
+        : QObject(controle), m_conferir(std::move(conferir))
+    {
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            m_conferir();
+        return false;
+    }
+
+private:
+    std::function<void()> m_conferir;
+};
+
+} // namespace
+
+TfrmDEstabSaude::TfrmDEstabSaude(QWidget *parent) : TfrmModDetalhe(parent), ui(std::make_unique<Ui::frmDEstabSaude>())
+{
+    setObjectName(QStringLiteral("frmDEstabSaude"));
+    ui->setupUi(pnlDetalhe);
+    setWindowTitle(QStringLiteral("Estabelecimento de Saúde"));
+    ClientDataSet &estab = dmEstabSaude->cdsEstabSaude;
+    DefinirDataSetDetalhe(&estab);
+    ChaveCampo = QStringList{QStringLiteral("id_estab_saude")};
+
+    dmMunicipio->cdsUF.open();
+    if (!dmMunicipio->cdsLkpMunicipios.isActive())
+        dmMunicipio->cdsLkpMunicipios.open();
+    PreencherUFs();
+
+    new LineEditBinder(ui->DBedtCNPJ, dtsDetalhe, QStringLiteral("cd_cnpj_estab_saude"));
+    new LineEditBinder(ui->edtRazaoSocial, dtsDetalhe, QStringLiteral("nm_razao_social_estab_saude"));
+    new LookupComboBinder(ui->lkpMunicipio, dtsDetalhe, QStringLiteral("codigomunicipio"),
+                          &dmMunicipio->cdsLkpMunicipios, QStringLiteral("codigomunicipio"),
+                          QStringLiteral("MunicipioUf"));
+    // The municipality rule names the lookup field.
+    ControlRegistry::registerControl(estab, QStringLiteral("Municipio"), ui->lkpMunicipio);
+    new LineEditBinder(ui->edtCNES, dtsDetalhe, QStringLiteral("cd_cnes"));
+    new LookupComboBinder(ui->lkpTipoVinculo, dtsDetalhe, QStringLiteral("cd_tipo_estab_saude"),
+                          &dmEstabSaude->cdsTipoVinculo, QStringLiteral("codigo"), QStringLiteral("descricao"));
+    new DateEditBinder(ui->dteDataInicio, dtsDetalhe, QStringLiteral("dt_vinculo_oper"));
+    new LookupComboBinder(ui->lkpTipoContratacao, dtsDetalhe, QStringLiteral("cd_tipo_contrato_estab_saude"),
+                          &dmEstabSaude->cdsTipoContratacao, QStringLiteral("codigo"), QStringLiteral("descricao"));
+    new DateEditBinder(ui->dteDataContrato, dtsDetalhe, QStringLiteral("dt_contrato_oper"));
+
+    connect(ui->cmbUF, &QComboBox::activated, this, [this] { EscolherUF(); });
+    connect(ui->lkpTipoVinculo, &QComboBox::activated, this, [this] {
+        ClientDataSet &estab = dmEstabSaude->cdsEstabSaude;
+        if (estab.state() == DataSetState::Edit || estab.state() == DataSetState::Insert)
+            estab.fieldByName(QStringLiteral("cd_tipo_estab_saude")).setValue(ui->lkpTipoVinculo->currentData());
+        AplicarTipoVinculo();
+    });
+    // After the base has started the record again.
+    connect(actLimpar, &QAction::triggered, this, [this] { SelecionarPrimeiraUF(); });
+    ui->DBedtCNPJ->installEventFilter(new SaidaDoControle(ui->DBedtCNPJ, [this] { ConferirCNPJ(); }));
+    resize(620, 330);
+}
+
+TfrmDEstabSaude::~TfrmDEstabSaude()
+{
+    dmMunicipio->FiltrarUF(QString());
+}
+
+void TfrmDEstabSaude::PreencherUFs()
+{
+    ClientDataSet &ufs = dmMunicipio->cdsUF;
+    ui->cmbUF->clear();
+    for (int i = 0; i < ufs.recordCount(); ++i)
+        ui->cmbUF->addItem(ufs.displayTextAt(ufs.bookmarkAt(i), 0));
+}
+
+void TfrmDEstabSaude::SelecionarPrimeiraUF()
+{
+    ui->cmbUF->setCurrentIndex(ui->cmbUF->count() > 0 ? 0 : -1);
+    dmMunicipio->FiltrarUF(ui->cmbUF->currentText());
+}
+
+void TfrmDEstabSaude::CarregarRegistro()
+{
+    TfrmModDetalhe::CarregarRegistro();
+    ClientDataSet &estab = dmEstabSaude->cdsEstabSaude;
+    if (!estab.isActive() || estab.isEmpty())
+        return;
+    const QString uf = dmMunicipio->UFDoMunicipio(estab.fieldByName(QStringLiteral("codigomunicipio")).asInteger());
+    ui->cmbUF->setCurrentIndex(ui->cmbUF->findText(uf));
+    if (Modo() == ModoAlterar)
+        dmMunicipio->FiltrarUF(uf);
+}
+
+void TfrmDEstabSaude::showEvent(QShowEvent *event)
+{
+    TfrmModDetalhe::showEvent(event);
+    if (m_preparada)
+        return;
+    m_preparada = true;
+    switch (Modo()) {
+    case ModoNovo:
+        SelecionarPrimeiraUF();
+        break;
+    case ModoConsultar:
+    case ModoExcluir:
+        pnlDetalhe->setEnabled(false);
+        break;
+    case ModoAlterar:
+        m_cnpjCarregado = dmEstabSaude->cdsEstabSaude.fieldByName(QStringLiteral("cd_cnpj_estab_saude")).asString();
+        break;
+    }
+    AplicarTipoVinculo();
+}
+
+// Choosing a state drops the municipality chosen and offers that state's.
+void TfrmDEstabSaude::EscolherUF()
+{
+    ClientDataSet &estab = dmEstabSaude->cdsEstabSaude;
+    if (estab.state() == DataSetState::Edit || estab.state() == DataSetState::Insert)
+        estab.fieldByName(QStringLiteral("codigomunicipio")).setValue(QVariant());
+    if (ui->cmbUF->currentIndex() >= 0)
+        dmMunicipio->FiltrarUF(ui->cmbUF->currentText());
+}
+
+void TfrmDEstabSaude::ConferirCNPJ()
+{
+    if (Modo() != ModoNovo && Modo() != ModoAlterar)
+        return;
+    QString cnpj = ui->DBedtCNPJ->text();
+    cnpj.remove(QRegularExpression(QStringLiteral("[./\\-_ ]")));
+    if (cnpj.isEmpty() || (Modo() == ModoAlterar && cnpj == m_cnpjCarregado) || !dmEstabSaude->ExisteCNPJ(cnpj))
+        return;
+    MyMessageDlg(QStringLiteral("CNPJ já cadastrado."), MsgDlgType::Error, MsgDlgBtn::Ok);
+    QTimer::singleShot(0, ui->DBedtCNPJ, [edit = ui->DBedtCNPJ] { edit->setFocus(); });
+}
+
+// An own establishment has no contracting type or contract date.
+void TfrmDEstabSaude::AplicarTipoVinculo()
+{
+    ClientDataSet &estab = dmEstabSaude->cdsEstabSaude;
+    if (!estab.isActive())
+        return;
+    const bool editando = estab.state() == DataSetState::Edit || estab.state() == DataSetState::Insert;
+    const bool proprio =
+        estab.fieldByName(QStringLiteral("cd_tipo_estab_saude")).asInteger() == TdmEstabSaude::VinculoProprio;
+    if (proprio && editando) {
+        for (const QString &nome : {QStringLiteral("cd_tipo_contrato_estab_saude"), QStringLiteral("dt_contrato_oper")})
+            if (!estab.fieldByName(nome).isNull())
+                estab.fieldByName(nome).setValue(QVariant());
+    }
+    ui->lkpTipoContratacao->setEnabled(!proprio);
+    ui->dteDataContrato->setEnabled(!proprio);
+}

@@ -1,0 +1,273 @@
+#include "ControlRegistry.h"
+#include "DataGrid.h"
+#include "JanelasEstabFixture.h"
+#include "ModalDriver.h"
+#include "UFrameFiltro.h"
+#include "UfrmDEstabSaude.h"
+#include "UfrmDlgPlanoEstabSaude.h"
+#include "UfrmLEstabSaude.h"
+#include "ui_UfrmDEstabSaude.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+// Types into the edit; letters with no key of their own are pasted.
+void digitar(QLineEdit *edit, const QString &texto)
+{
+    edit->setFocus();
+    edit->selectAll();
+    for (const QChar letra : texto) {
+        if (letra.unicode() < 0x100) {
+            QTest::keyClick(edit, letra.toLatin1());
+        } else {
+            edit->insert(QString(letra));
+            edit->setModified(true);
+        }
+    }
+}
+
+// Picks the entry as a user would.
+void escolher(QComboBox *combo, const QString &texto)
+{
+    const int i = combo->findText(texto);
+    ASSERT_GE(i, 0) << texto.toStdString();
+    combo->setFocus();
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+}
+
+class FrmDEstabSaude : public JanelasEstabFixture
+{
+protected:
+    // Runs `usuario` on the establishment window the action opens, once it
+    // is active; a window left open is a failure.
+    void naJanela(QAction *acao, std::function<void(TfrmDEstabSaude *, Ui::frmDEstabSaude *)> usuario)
+    {
+        bool abriu = false;
+        whenModal<TfrmDEstabSaude>([&](TfrmDEstabSaude *w) {
+            abriu = true;
+            if (!QTest::qWaitForWindowActive(w))
+                ADD_FAILURE() << "the window did not become active";
+            usuario(w, w->ui.get());
+            if (w->isVisible()) {
+                ADD_FAILURE() << "the window stayed open";
+                w->done(QDialog::Rejected);
+            }
+        });
+        acao->trigger();
+        EXPECT_TRUE(abriu);
+    }
+
+    // The control the last failed rule put the cursor on.
+    QWidget *controleFocado()
+    {
+        const QStringList campos = TestPresenter::global().focusedFields();
+        return campos.isEmpty() ? nullptr : ControlRegistry::controlFor(estab->cdsEstabSaude, campos.last());
+    }
+
+    int municipiosDe(const QString &uf)
+    {
+        return contar(QStringLiteral("SELECT count(*) AS N FROM MUNICIPIOSIBGE WHERE uf = '%1'").arg(uf));
+    }
+
+    QString linha(int id)
+    {
+        return texto(QStringLiteral("SELECT cd_cnpj_estab_saude || '|' || nm_razao_social_estab_saude || '|' || "
+                                    "codigomunicipio || '|' || cd_tipo_estab_saude || '|' || "
+                                    "ifnull(cd_tipo_contrato_estab_saude, '-') || '|' || ifnull(date(dt_contrato_oper), "
+                                    "'-') || '|' || lg_novo AS T FROM TB_ESTAB_SAUDE WHERE id_estab_saude = %1")
+                         .arg(id));
+    }
+};
+
+} // namespace
+
+TEST_F(FrmDEstabSaude, CreatedThroughTheWindowRuleByRuleThenChangedToOwn)
+{
+    QPointer<TfrmLEstabSaude> lista = new TfrmLEstabSaude;
+    lista->show();
+    const QDate hoje = QDate::currentDate();
+
+    naJanela(lista->actNovo, [&](TfrmDEstabSaude *w, Ui::frmDEstabSaude *ui) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Estabelecimento de Saúde [Novo]"));
+        EXPECT_EQ(ui->cmbUF->currentText(), QStringLiteral("AC"));
+        EXPECT_EQ(ui->lkpMunicipio->count(), municipiosDe(QStringLiteral("AC")));
+        EXPECT_TRUE(ui->DBedtCNPJ->inputMask().startsWith(QStringLiteral("NN.NNN.NNN/NNNN-00")))
+            << ui->DBedtCNPJ->inputMask().toStdString();
+
+        const struct
+        {
+            std::function<void()> digitacao;
+            const char *mensagem;
+            QWidget *controle;
+        } passos[] = {
+            {[&] { digitar(ui->DBedtCNPJ, QStringLiteral("11111111111111")); }, "CNPJ inválido", ui->DBedtCNPJ},
+            {[&] { digitar(ui->DBedtCNPJ, QStringLiteral("11222333000181")); },
+             "Por favor, informe a razão social da entidade hospitalar.", ui->edtRazaoSocial},
+            {[&] { digitar(ui->edtRazaoSocial, QStringLiteral("Hospital D'Ávila 100%_ Больница")); },
+             "Por favor, informe o município onde se localiza a entidade hospitalar.", ui->lkpMunicipio},
+            {[&] {
+                 escolher(ui->cmbUF, QStringLiteral("SP"));
+                 EXPECT_EQ(ui->lkpMunicipio->count(), municipiosDe(QStringLiteral("SP")));
+                 escolher(ui->lkpMunicipio, QStringLiteral("São Paulo"));
+             },
+             "Por favor, informe o Tipo de vínculo da entidade hospitalar com a operadora.", ui->lkpTipoVinculo},
+            {[&] { escolher(ui->lkpTipoVinculo, QStringLiteral("Contratualizado")); },
+             "Por favor, informe o Tipo de contratualização da entidade hospitalar com a operadora.",
+             ui->lkpTipoContratacao},
+            {[&] {
+                 escolher(ui->lkpTipoContratacao, QStringLiteral("Direta"));
+                 ui->dteDataContrato->setFocus();
+                 ui->dteDataContrato->setDate(hoje.addDays(1));
+             },
+             "A Data do contrato não poderá ser superior à data atual.", ui->dteDataContrato},
+        };
+        for (const auto &passo : passos) {
+            TestPresenter::global().reset();
+            passo.digitacao();
+            w->actConfirmar->trigger();
+            EXPECT_EQ(TestPresenter::global().messageTexts(), QStringList{QString::fromUtf8(passo.mensagem)});
+            EXPECT_EQ(controleFocado(), passo.controle) << passo.mensagem;
+            EXPECT_TRUE(w->isVisible());
+        }
+        TestPresenter::global().reset();
+        ui->dteDataContrato->setFocus();
+        ui->dteDataContrato->setDate(hoje);
+        w->actConfirmar->trigger();
+        EXPECT_TRUE(TestPresenter::global().messages().isEmpty()) << TestPresenter::global().messageTexts().join('\n').toStdString();
+    });
+    EXPECT_EQ(linha(1), QStringLiteral("11222333000181|Hospital D'Ávila 100%_ Больница|3550308|2000|D|%1|S")
+                            .arg(hoje.toString(Qt::ISODate)));
+    EXPECT_EQ(lista->cdsLista.fieldByName(QStringLiteral("id_estab_saude")).asInteger(), 1);
+
+    // Changing it: its state and that state's municipalities; an own
+    // establishment loses its contract.
+    naJanela(lista->actAlterar, [&](TfrmDEstabSaude *w, Ui::frmDEstabSaude *ui) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Estabelecimento de Saúde [Alterar]"));
+        EXPECT_EQ(ui->cmbUF->currentText(), QStringLiteral("SP"));
+        EXPECT_EQ(ui->lkpMunicipio->count(), municipiosDe(QStringLiteral("SP")));
+        EXPECT_EQ(ui->lkpMunicipio->currentText(), QStringLiteral("São Paulo"));
+        EXPECT_EQ(ui->DBedtCNPJ->text(), QStringLiteral("11.222.333/0001-81"));
+        EXPECT_TRUE(ui->lkpTipoContratacao->isEnabled());
+        // Its own CNPJ is not another's.
+        ui->DBedtCNPJ->setFocus();
+        ui->edtRazaoSocial->setFocus();
+        escolher(ui->lkpTipoVinculo, QStringLiteral("Próprio"));
+        EXPECT_FALSE(ui->lkpTipoContratacao->isEnabled());
+        EXPECT_FALSE(ui->dteDataContrato->isEnabled());
+        EXPECT_EQ(ui->lkpTipoContratacao->currentIndex(), -1);
+        w->actConfirmar->trigger();
+    });
+    EXPECT_TRUE(TestPresenter::global().messages().isEmpty()) << TestPresenter::global().messageTexts().join('\n').toStdString();
+    EXPECT_EQ(linha(1), QStringLiteral("11222333000181|Hospital D'Ávila 100%_ Больница|3550308|1000|-|-|S"));
+
+    // Choosing another state drops the municipality.
+    naJanela(lista->actAlterar, [&](TfrmDEstabSaude *w, Ui::frmDEstabSaude *ui) {
+        escolher(ui->cmbUF, QStringLiteral("RJ"));
+        EXPECT_EQ(ui->lkpMunicipio->currentIndex(), -1);
+        EXPECT_EQ(ui->lkpMunicipio->count(), municipiosDe(QStringLiteral("RJ")));
+        w->actConfirmar->trigger();
+        EXPECT_EQ(TestPresenter::global().messageTexts(),
+                  QStringList{"Por favor, informe o município onde se localiza a entidade hospitalar."});
+        w->actCancelar->trigger();
+    });
+    EXPECT_EQ(linha(1), QStringLiteral("11222333000181|Hospital D'Ávila 100%_ Больница|3550308|1000|-|-|S"));
+    EXPECT_FALSE(dmMunicipio->cdsLkpMunicipios.isFiltered());
+}
+
+TEST_F(FrmDEstabSaude, DuplicateCnpjLinkedDeletionAndViewing)
+{
+    gravarEstab(1, QStringLiteral("11222333000181"), QStringLiteral("Alfa"));
+    gravarEstab(2, QStringLiteral("12ABC34501DE35"), QStringLiteral("Beta"));
+    gravarPlanoValido(1, QStringLiteral("A"));
+    exec(QStringLiteral("INSERT INTO RL_PLANO_ESTAB_SAUDE VALUES (1, 2)"));
+    QPointer<TfrmLEstabSaude> lista = new TfrmLEstabSaude;
+    lista->show();
+
+    naJanela(lista->actNovo, [&](TfrmDEstabSaude *w, Ui::frmDEstabSaude *ui) {
+        digitar(ui->DBedtCNPJ, QStringLiteral("12ABC34501DE35"));
+        ui->edtRazaoSocial->setFocus();
+        EXPECT_EQ(TestPresenter::global().messageTexts(), QStringList{"CNPJ já cadastrado."});
+        QTest::qWait(20);
+        EXPECT_TRUE(ui->DBedtCNPJ->hasFocus());
+        w->actCancelar->trigger();
+    });
+    EXPECT_EQ(contar(QStringLiteral("SELECT count(*) AS N FROM TB_ESTAB_SAUDE")), 2);
+
+    // Viewing walks the list and shows each one's state; nothing can be typed.
+    lista->cdsLista.first();
+    naJanela(lista->actConsultar, [&](TfrmDEstabSaude *w, Ui::frmDEstabSaude *ui) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Estabelecimento de Saúde [Consultar]"));
+        EXPECT_EQ(ui->edtRazaoSocial->text(), QStringLiteral("Alfa"));
+        EXPECT_FALSE(ui->edtRazaoSocial->isEnabled());
+        w->actProximo->trigger();
+        EXPECT_EQ(ui->edtRazaoSocial->text(), QStringLiteral("Beta"));
+        EXPECT_EQ(ui->cmbUF->currentText(), QStringLiteral("SP"));
+        EXPECT_EQ(ui->lkpMunicipio->currentText(), QStringLiteral("São Paulo"));
+        w->actConfirmar->trigger();
+    });
+
+    TestPresenter::global().reset();
+    // The refusal leaves the window open on the record.
+    naJanela(lista->actExcluir, [&](TfrmDEstabSaude *w, Ui::frmDEstabSaude *) {
+        w->actExcluir->trigger();
+        EXPECT_TRUE(w->isVisible());
+        w->actCancelar->trigger();
+    });
+    EXPECT_EQ(TestPresenter::global().messageTexts(),
+              QStringList{"Este estabelecimento de saúde não pode ser excluído, pois faz parte da rede hospitalar de "
+                          "algum plano."});
+    EXPECT_EQ(contar(QStringLiteral("SELECT count(*) AS N FROM TB_ESTAB_SAUDE WHERE id_estab_saude = 2")), 1);
+
+    exec(QStringLiteral("DELETE FROM RL_PLANO_ESTAB_SAUDE"));
+    lista->cdsLista.locate(QStringLiteral("id_estab_saude"), 2);
+    naJanela(lista->actExcluir, [&](TfrmDEstabSaude *w, Ui::frmDEstabSaude *) { w->actExcluir->trigger(); });
+    EXPECT_EQ(contar(QStringLiteral("SELECT count(*) AS N FROM TB_ESTAB_SAUDE WHERE id_estab_saude = 2")), 0);
+    EXPECT_EQ(lista->cdsLista.recordCount(), 1);
+}
+
+TEST_F(FrmDEstabSaude, CreatedFoundThroughTheFilterAndLinkedToTwoPlans)
+{
+    gravarPlanoValido(1, QStringLiteral("A"));
+    gravarPlanoValido(2, QStringLiteral("B"));
+    gravarPlanoValido(3, QStringLiteral("C"));
+    gravarEstab(1, QStringLiteral("11222333000181"), QStringLiteral("Outro"));
+    QPointer<TfrmLEstabSaude> lista = new TfrmLEstabSaude;
+    lista->show();
+    naJanela(lista->actNovo, [&](TfrmDEstabSaude *w, Ui::frmDEstabSaude *ui) {
+        digitar(ui->DBedtCNPJ, QStringLiteral("12ABC34501DE35"));
+        digitar(ui->edtRazaoSocial, QStringLiteral("Santa Casa d'Ávila"));
+        escolher(ui->cmbUF, QStringLiteral("SP"));
+        escolher(ui->lkpMunicipio, QStringLiteral("Campinas"));
+        escolher(ui->lkpTipoVinculo, QStringLiteral("Próprio"));
+        w->actConfirmar->trigger();
+    });
+    lista->FrameFiltro1->SelecionarCampo(QStringLiteral("nm_razao_social_estab_saude"));
+    lista->FrameFiltro1->EdtString->setText(QStringLiteral("santa casa d'"));
+    lista->actFiltroExec->trigger();
+    ASSERT_EQ(lista->cdsLista.recordCount(), 1);
+    const int id = lista->cdsLista.fieldByName(QStringLiteral("id_estab_saude")).asInteger();
+    EXPECT_EQ(id, 2);
+
+    TfrmDlgPlanoEstabSaude dialogo;
+    dialogo.show();
+    for (int linha : {0, 2})
+        dialogo.grdPlanoDisp->selectionModel()->select(dialogo.grdPlanoDisp->model()->index(linha, 0),
+                                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    dialogo.actPlanoSelec->trigger();
+    dialogo.cdsEstabDisp.locate(QStringLiteral("id_estab_saude"), id);
+    dialogo.actEstabSelec->trigger();
+    dialogo.actConfirmar->trigger();
+    EXPECT_EQ(TestPresenter::global().messageTexts().last(),
+              QStringLiteral("2 vínculos de rede hospitalar incluídos com sucesso.\rNenhum erro ocorrido."));
+    EXPECT_EQ(texto(QStringLiteral("SELECT group_concat(id_plano_antigo || '-' || id_estab_saude) AS T FROM "
+                                   "(SELECT * FROM RL_PLANO_ESTAB_SAUDE ORDER BY 1, 2)")),
+              QStringLiteral("1-2,3-2"));
+}
