@@ -2,6 +2,8 @@
 // navigation through the list, keys and what happens when it goes.
 #include "ModDetalhe.h"
 
+#include "Icones.h"
+
 #include "SilentAbort.h"
 #include "TratamentoErros.h"
 #include "data/DataSource.h"
@@ -11,7 +13,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QStyle>
 
 TfrmModDetalhe::TfrmModDetalhe(QWidget *parent) : TfrmModBase(parent), ui(std::make_unique<Ui::frmModDetalhe>())
 {
@@ -54,22 +55,22 @@ void TfrmModDetalhe::ConfigurarAcoes()
     {
         QAction *acao;
         QToolButton *botao;
-        QStyle::StandardPixmap icone;
+        const char *icone;
     } barra[] = {
-        {actImprimirTela, ui->spbImprimirTela, QStyle::SP_FileDialogContentsView},
-        {actPrimeiro, ui->spbPrimeiro, QStyle::SP_MediaSkipBackward},
-        {actAnterior, ui->spbAnterior, QStyle::SP_MediaSeekBackward},
-        {actProximo, ui->spbProximo, QStyle::SP_MediaSeekForward},
-        {actUltimo, ui->spbUltimo, QStyle::SP_MediaSkipForward},
-        {actDesfazer, ui->spbDesfazer, QStyle::SP_BrowserReload},
-        {actExcluir, ui->spbExcluir, QStyle::SP_TrashIcon},
-        {actLimpar, ui->spbLimpar, QStyle::SP_DialogResetButton},
-        {actNovo, ui->spbConfirmarNovo, QStyle::SP_FileDialogNewFolder},
-        {actConfirmar, ui->spbConfirmar, QStyle::SP_DialogApplyButton},
-        {actCancelar, ui->spbCancelar, QStyle::SP_DialogCancelButton},
+        {actImprimirTela, ui->spbImprimirTela, "imprimir-tela"},
+        {actPrimeiro, ui->spbPrimeiro, "primeiro"},
+        {actAnterior, ui->spbAnterior, "anterior"},
+        {actProximo, ui->spbProximo, "proximo"},
+        {actUltimo, ui->spbUltimo, "ultimo"},
+        {actDesfazer, ui->spbDesfazer, "desfazer"},
+        {actExcluir, ui->spbExcluir, "excluir"},
+        {actLimpar, ui->spbLimpar, "limpar"},
+        {actNovo, ui->spbConfirmarNovo, "confirmar-novo"},
+        {actConfirmar, ui->spbConfirmar, "confirmar"},
+        {actCancelar, ui->spbCancelar, "cancelar"},
     };
     for (const auto &item : barra) {
-        item.acao->setIcon(style()->standardIcon(item.icone));
+        item.acao->setIcon(Icones::icone(QString::fromLatin1(item.icone)));
         item.acao->setShortcutContext(Qt::WindowShortcut);
         item.botao->setDefaultAction(item.acao);
         item.botao->setIconSize(QSize(20, 20));
