@@ -1,8 +1,129 @@
 #include "UdmImportacao.h"
 
-TdmImportacao::TdmImportacao()
+#include "UDmConexao.h"
+#include "UdmLookup.h"
+
+namespace {
+
+FieldDef Texto(const char *nome, int tamanho)
+{
+    return {.name = QString::fromLatin1(nome), .type = FieldType::String, .size = tamanho};
+}
+
+FieldDef TextoLongo(const char *nome)
+{
+    return {.name = QString::fromLatin1(nome), .type = FieldType::Memo};
+}
+
+FieldDef Inteiro(const char *nome)
+{
+    return {.name = QString::fromLatin1(nome), .type = FieldType::Integer};
+}
+
+FieldDef Curto(const char *nome)
+{
+    return {.name = QString::fromLatin1(nome), .type = FieldType::SmallInt};
+}
+
+FieldDef Descricao(const char *nome, const char *rotulo, int tamanho, ClientDataSet &tabela, const char *chave,
+                   const char *resultado)
+{
+    return {.name = QString::fromLatin1(nome),
+            .type = FieldType::String,
+            .size = tamanho,
+            .kind = FieldKind::Lookup,
+            .displayLabel = QString::fromUtf8(rotulo),
+            .lookup = {&tabela, QString::fromLatin1(chave), QString::fromLatin1(chave), QString::fromLatin1(resultado)}};
+}
+
+void Declarar(ClientDataSet &tabela, std::initializer_list<FieldDef> campos)
+{
+    for (const FieldDef &campo : campos)
+        tabela.addField(campo);
+    tabela.addField(Texto("DadosOK", 1));
+    tabela.addField(Inteiro("Linha"));
+    tabela.createDataSet();
+}
+
+} // namespace
+
+TdmImportacao::TdmImportacao(TDmConexao &conexao, TdmLookup &lookup)
+    : m_providerItemExclAtend(conexao.ADOConnection), m_providerIndiceReajuste(conexao.ADOConnection)
 {
     cdsImportacao.addField({.name = QStringLiteral("Linha"), .type = FieldType::String, .size = TamanhoLinha});
-    cdsImportacao.addField({.name = QStringLiteral("id_plano_antigo"), .type = FieldType::Integer});
+    cdsImportacao.addField(Inteiro("id_plano_antigo"));
     cdsImportacao.createDataSet();
+
+    Declarar(cdsCriticaPlanoAntigo,
+             {Inteiro("id_plano_antigo"), Texto("nr_reg_oper", 6), Texto("cd_plano_oper", 20),
+              Texto("nm_comercial_plano", 60), Curto("id_tipo_segm"), Curto("id_tipo_abran"), Curto("id_tipo_contr"),
+              Curto("id_tipo_moda_financ"), Texto("dt_inic_comerc", 6), Texto("dt_fim_comerc", 6),
+              Curto("id_tipo_clau_reaj"), TextoLongo("de_clau_reaj"), Curto("id_tipo_clau_reci"),
+              TextoLongo("de_clau_reci"), Curto("id_tipo_clau_faix_etaria"), TextoLongo("de_clau_faix_etaria"),
+              Texto("lg_plano_reembolso", 1), Texto("lg_fm_coparticipacao", 1), Texto("lg_fm_franquia", 1),
+              Inteiro("ID_indice_reajuste")});
+    cdsCriticaPlanoAntigo.addIndex(IndiceCodigoPlano, QStringLiteral("cd_plano_oper"));
+    Declarar(cdsCriticaClaImpFinanc, {Inteiro("id_clau_impa_financ"), Inteiro("id_plano_antigo"),
+                                      TextoLongo("de_clau_financ"), Curto("id_tipo_clau_impa_financ")});
+    Declarar(cdsCriticaFaixaEtaria,
+             {Inteiro("id_faix_etaria"), Inteiro("id_plano_antigo"), Curto("nr_idade_inicial"), Curto("nr_idade_final"),
+              {.name = QStringLiteral("pc_reajuste"), .type = FieldType::Float}});
+    Declarar(cdsCriticaClaCobAssist,
+             {Inteiro("id_clau_cobe_assi"), Inteiro("id_plano_antigo"), TextoLongo("de_clau_cobe_assi")});
+    Declarar(cdsCriticaClaExclusao,
+             {Inteiro("id_clau_exclusao"), Inteiro("id_plano_antigo"), TextoLongo("de_clau_exclusao")});
+
+    TdmLookup::Abrir(lookup.cdsExclusaoCobert);
+    TdmLookup::Abrir(lookup.cdsItemExclCobert);
+    Declarar(cdsCriticaExcCobert,
+             {Inteiro("seqexclusao"), Inteiro("id_excl_cobertura"), Inteiro("id_plano_antigo"),
+              Curto("nr_quant_por_ano"), Curto("id_tipo_excl_cobert"), Curto("id_item_excl_cobert"),
+              TextoLongo("de_outras_excl_cobert"), Texto("de_outros_itens_excl_cobert", 80),
+              Descricao("TipoExcCobert", "Tipo de Exclusão", 7, lookup.cdsExclusaoCobert, "id_tipo_excl_cobert",
+                        "de_tipo_excl_cobert"),
+              Descricao("ItemExcCobert", "Item de Exclusão", 50, lookup.cdsItemExclCobert, "id_item_excl_cobert",
+                        "de_item_excl_cobert")});
+    cdsCriticaExcCobert.addIndex(IndiceSeqExclusao, QStringLiteral("seqexclusao"));
+    Declarar(cdsCriticaAtendExcCobert, {Inteiro("id_excl_cobertura"), Inteiro("id_plano_antigo"), Curto("id_tipo_atend")});
+    Declarar(cdsCriticaEspecExcCobert,
+             {Inteiro("id_excl_cobertura"), Inteiro("id_plano_antigo"), Inteiro("id_especialidade")});
+    Declarar(cdsCriticaDiagExcCobert,
+             {Inteiro("id_excl_cobertura"), Inteiro("id_plano_antigo"), Texto("cd_diagnostico", 3)});
+
+    Declarar(cdsCriticaEstabSaude,
+             {Inteiro("id_estab_saude"), Texto("cd_cnpj_estab_saude", 14), Texto("nm_razao_social_estab_saude", 60),
+              Inteiro("codigomunicipio"), Texto("lg_novo", 1), Texto("cd_cnes", 7), Inteiro("cd_tipo_estab_saude"),
+              Texto("dt_vinculo_oper", 10), Texto("cd_tipo_contrato_estab_saude", 1), Texto("dt_contrato_oper", 10)});
+    Declarar(cdsCriticaRedeHospitalar, {Inteiro("id_plano_antigo"), Inteiro("id_estab_saude"),
+                                        Texto("cd_cnpj_estab_saude", 14), Texto("cd_plano_oper", 20)});
+    cdsCriticaRedeHospitalar.addIndex(IndiceVinculo, QStringLiteral("cd_plano_oper;cd_cnpj_estab_saude"),
+                                      IndexOption::Unique);
+
+    AbrirReferencia(cdsRlItemExclAtend, m_providerItemExclAtend, {QStringLiteral("select * from RL_ITEM_EXCL_ATEND")});
+    AbrirReferencia(qryIndiceReajuste, m_providerIndiceReajuste,
+                    {QStringLiteral("select id_indice_reajuste"), QStringLiteral("from  ta_indice_reajuste")});
+}
+
+std::array<ClientDataSet *, 11> TdmImportacao::TabelasCritica()
+{
+    return {&cdsCriticaPlanoAntigo,    &cdsCriticaClaImpFinanc,   &cdsCriticaFaixaEtaria,
+            &cdsCriticaClaCobAssist,   &cdsCriticaClaExclusao,    &cdsCriticaExcCobert,
+            &cdsCriticaAtendExcCobert, &cdsCriticaEspecExcCobert, &cdsCriticaDiagExcCobert,
+            &cdsCriticaEstabSaude,     &cdsCriticaRedeHospitalar};
+}
+
+void TdmImportacao::EsvaziarTabelasCritica()
+{
+    for (ClientDataSet *tabela : TabelasCritica()) {
+        tabela->close();
+        tabela->createDataSet();
+    }
+}
+
+void TdmImportacao::AbrirReferencia(ClientDataSet &dataSet, DataSetProvider &provider, const QStringList &sql)
+{
+    provider.setSql(sql);
+    dataSet.setProvider(&provider);
+    dataSet.setReadOnly(true);
+    dataSet.open();
 }

@@ -1,20 +1,66 @@
 #pragma once
 
 #include "data/ClientDataSet.h"
+#include "data/DataSetProvider.h"
 
-// The import's data module: the line store of the file being imported.
-// Created by whoever runs an import and kept for that run.
+#include <array>
+
+class TDmConexao;
+class TdmLookup;
+
+// The import's data module: the line store of the file being imported, the
+// staging tables its records are loaded into, and the reference lists the
+// checks of the staged records use. Created by whoever runs an import and
+// kept for that run.
 class TdmImportacao
 {
 public:
     // Characters of a file line that the import keeps.
     static constexpr int TamanhoLinha = 150;
+    // The unique index of the staged network links.
+    static inline const QString IndiceVinculo = QStringLiteral("IdxVinculo");
+    // The indexes the loading finds a staged plan by its code and a staged
+    // exclusion by its sequence number with.
+    static inline const QString IndiceCodigoPlano = QStringLiteral("IdxCodigoPlano");
+    static inline const QString IndiceSeqExclusao = QStringLiteral("IdxSeqExclusao");
 
-    TdmImportacao();
+    // Opens the reference lists on the connection; the looked-up descriptions
+    // of the staged exclusions come from the code tables of lookup.
+    TdmImportacao(TDmConexao &conexao, TdmLookup &lookup);
 
     // The file's non-blank lines in file order, one row per line: Linha, the
     // line cut to TamanhoLinha characters, and id_plano_antigo, the plan the
     // line belongs to once the loading knows it. Row n is the line number
     // every message of the import quotes.
     ClientDataSet cdsImportacao{QStringLiteral("cdsImportacao")};
+
+    // Staging tables: the rows the file would produce, each with DadosOK
+    // (set by the checks: "S", "N", or empty before them) and Linha, the
+    // line-store number of the record's first line.
+    ClientDataSet cdsCriticaPlanoAntigo{QStringLiteral("cdsCriticaPlanoAntigo")};
+    ClientDataSet cdsCriticaClaImpFinanc{QStringLiteral("cdsCriticaClaImpFinanc")};
+    ClientDataSet cdsCriticaFaixaEtaria{QStringLiteral("cdsCriticaFaixaEtaria")};
+    ClientDataSet cdsCriticaClaCobAssist{QStringLiteral("cdsCriticaClaCobAssist")};
+    ClientDataSet cdsCriticaClaExclusao{QStringLiteral("cdsCriticaClaExclusao")};
+    ClientDataSet cdsCriticaExcCobert{QStringLiteral("cdsCriticaExcCobert")};
+    ClientDataSet cdsCriticaAtendExcCobert{QStringLiteral("cdsCriticaAtendExcCobert")};
+    ClientDataSet cdsCriticaEspecExcCobert{QStringLiteral("cdsCriticaEspecExcCobert")};
+    ClientDataSet cdsCriticaDiagExcCobert{QStringLiteral("cdsCriticaDiagExcCobert")};
+    ClientDataSet cdsCriticaEstabSaude{QStringLiteral("cdsCriticaEstabSaude")};
+    ClientDataSet cdsCriticaRedeHospitalar{QStringLiteral("cdsCriticaRedeHospitalar")};
+
+    // Reference lists: the allowed pairs of exclusion item and care type,
+    // and the price-index codes.
+    ClientDataSet cdsRlItemExclAtend{QStringLiteral("cdsRlItemExclAtend")};
+    ClientDataSet qryIndiceReajuste{QStringLiteral("qryIndiceReajuste")};
+
+    // Empties every staging table.
+    void EsvaziarTabelasCritica();
+    std::array<ClientDataSet *, 11> TabelasCritica();
+
+private:
+    void AbrirReferencia(ClientDataSet &dataSet, DataSetProvider &provider, const QStringList &sql);
+
+    DataSetProvider m_providerItemExclAtend;
+    DataSetProvider m_providerIndiceReajuste;
 };

@@ -8,6 +8,7 @@
 #include "UDmConexao.h"
 #include "UTOperadora.h"
 #include "UdmImportacao.h"
+#include "UdmLookup.h"
 #include "data/Field.h"
 
 #include <QFile>
@@ -27,10 +28,12 @@ protected:
         conexao->Conectar();
         ASSERT_TRUE(conexao->ADOConnection.isOpen());
         ASSERT_NE(Operadora(), nullptr);
+        lookup = std::make_unique<TdmLookup>(*conexao);
     }
 
     static void TearDownTestSuite()
     {
+        lookup.reset();
         conexao.reset();
         banco.reset();
     }
@@ -70,8 +73,9 @@ protected:
 
     inline static std::unique_ptr<TempDir> banco;
     inline static std::unique_ptr<TDmConexao> conexao;
+    inline static std::unique_ptr<TdmLookup> lookup;
     TempDir dir;
-    TdmImportacao dm;
+    TdmImportacao dm{*conexao, *lookup};
     ListaErros erros;
     LeituraImportacao leitura{dm.cdsImportacao, erros};
 };

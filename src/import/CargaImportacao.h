@@ -1,0 +1,92 @@
+#pragma once
+
+#include "RotinasDUNO.h"
+
+#include <QString>
+#include <functional>
+
+class ClientDataSet;
+class Field;
+class TDmConexao;
+class TdmImportacao;
+
+// How LerTextoMultilinha treats the empty pieces of a text: the phase-1
+// reading reports them unless the clause type is 0, the phase-2 reading
+// always, the writing never.
+enum class ModoLeituraTexto { LeituraFase1, LeituraFase2, Gravacao };
+
+// Loading the records of a phase from the line store into the staging
+// tables of TdmImportacao. Nothing is written to the database. A field that
+// cannot be converted stops the loading with an error; a field with a
+// message of its own leaves it in UltimaMensagemErro, which the attempt
+// reports in place of the error's text. Problems that do not stop the
+// loading are lines of the attempt's error list.
+class CargaImportacao
+{
+public:
+    CargaImportacao(TdmImportacao &dm, TDmConexao &conexao, ListaErros &erros);
+
+    // The loading's display, free of any user interface: begun with its
+    // message and the number of lines to go through, told after each line
+    // the number of lines gone through and the percentage to show, and
+    // ended (also when the loading stops with an error).
+    std::function<void(const QString &mensagem, int total)> IniciarProgresso;
+    std::function<void(int posicao, const QString &porcentagem)> ProgressoCarga;
+    std::function<void()> EncerrarProgresso;
+    // Called for every line of a multi-line text with the number of lines
+    // of the store and the prefix "Importando ".
+    std::function<void(int total, const QString &prefixo)> MostrarProgresso;
+
+    // Empties the staging tables and loads the records of the phase.
+    void CarregarDados(int fase);
+    // Rebuilds the text that begins at the current line of the line store:
+    // the pieces of the lines of that type digit and clause number, trimmed
+    // and joined. Each of those lines gets the plan key; the store is left
+    // on the text's last line.
+    QString LerTextoMultilinha(QChar tipo, int colunaTexto, ModoLeituraTexto modo, int chavePlano);
+    // The identifier of the stored plan with the code, -1 when there is none.
+    int IdPlanoGravado(const QString &codigo);
+
+    static inline const QString MensagemCarga = QStringLiteral("Carregando os dados e criticando...");
+
+private:
+    void CarregarLinhas(int fase);
+    void CarregarLinhaFase1(int d);
+    void CarregarLinhaFase2(int d);
+    void CarregarLinhaFase3(int d);
+    void CarregarPlanoFase1();
+    void CarregarClausulaPlano(const QString &campoTipo, const char *mensagemTipo, const QString &campoTexto,
+                               QChar tipo, int colunaTexto, bool comIndice);
+    void CarregarPlanoFase2();
+    void CarregarClausulaAssistencial(ClientDataSet &tabela, const QString &campoId, const QString &campoTexto,
+                                      QChar tipo);
+    void CarregarExclusao();
+    void CarregarOutrasExclusoes();
+    void CarregarFilhoExclusao(ClientDataSet &tabela, const char *mensagemSequencial,
+                               const std::function<void()> &campos);
+    void CarregarEstabelecimento();
+    void CarregarVinculo();
+    void AnotarPlanoNaLinha(int chavePlano);
+    QString DescricaoPlanoAtual() const;
+
+    QString LinhaAtual() const;
+    int NumeroLinhaAtual() const;
+    // Columns [coluna, coluna + largura) of the current line (1-based) as a
+    // whole number; a failure stops the loading, with the message when one
+    // is given.
+    int N(int coluna, int largura, const QString &mensagem = QString()) const;
+    // Stops the loading at the current line; a message of the loading's own
+    // is also left in UltimaMensagemErro.
+    [[noreturn]] void Falhar(const QString &mensagem, bool mensagemPropria = true) const;
+    QString Colunas(int coluna, int largura) const;
+
+    TdmImportacao &m_dm;
+    TDmConexao &m_conexao;
+    ListaErros &m_erros;
+    ClientDataSet &m_linhas;
+    Field &m_campoLinha;
+    Field &m_campoPlanoLinha;
+    QString m_codigoPlano;
+    int m_chavePlano = 0;
+    int m_contadorExclusoes = 0;
+};
