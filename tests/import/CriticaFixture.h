@@ -2,6 +2,7 @@
 
 #include "CargaFixture.h"
 #include "CriticaImportacao.h"
+#include "QtPrinters.h"
 #include "UDmMunicipio.h"
 #include "UdmEstabSaude.h"
 #include "UdmPlanoAntigo.h"
