@@ -48,7 +48,8 @@ void Declarar(ClientDataSet &tabela, std::initializer_list<FieldDef> campos)
 } // namespace
 
 TdmImportacao::TdmImportacao(TDmConexao &conexao, TdmLookup &lookup)
-    : m_providerItemExclAtend(conexao.ADOConnection), m_providerIndiceReajuste(conexao.ADOConnection)
+    : m_providerItemExclAtend(conexao.ADOConnection), m_providerIndiceReajuste(conexao.ADOConnection),
+      m_providerPlanoImportacao(conexao.ADOConnection)
 {
     cdsImportacao.addField({.name = QStringLiteral("Linha"), .type = FieldType::String, .size = TamanhoLinha});
     cdsImportacao.addField(Inteiro("id_plano_antigo"));
@@ -102,6 +103,11 @@ TdmImportacao::TdmImportacao(TDmConexao &conexao, TdmLookup &lookup)
     AbrirReferencia(cdsRlItemExclAtend, m_providerItemExclAtend, {QStringLiteral("select * from RL_ITEM_EXCL_ATEND")});
     AbrirReferencia(qryIndiceReajuste, m_providerIndiceReajuste,
                     {QStringLiteral("select id_indice_reajuste"), QStringLiteral("from  ta_indice_reajuste")});
+
+    m_providerPlanoImportacao.setSql(QStringLiteral("SELECT * FROM TB_PLANO_ANTIGO"));
+    cdsPlanoImportacao.setProvider(&m_providerPlanoImportacao);
+    cdsPlanoImportacao.setReadOnly(true);
+    cdsPlanoImportacao.setIndexFieldNames(QStringLiteral("cd_plano_oper"));
 }
 
 std::array<ClientDataSet *, 11> TdmImportacao::TabelasCritica()

@@ -53,6 +53,9 @@ public:
     // and the price-index codes.
     ClientDataSet cdsRlItemExclAtend{QStringLiteral("cdsRlItemExclAtend")};
     ClientDataSet qryIndiceReajuste{QStringLiteral("qryIndiceReajuste")};
+    // The stored plans, searched by code; opened by those who need them
+    // (the checks of the staged network links) and closed after.
+    ClientDataSet cdsPlanoImportacao{QStringLiteral("cdsPlanoImportacao")};
 
     // Empties every staging table.
     void EsvaziarTabelasCritica();
@@ -63,4 +66,5 @@ private:
 
     DataSetProvider m_providerItemExclAtend;
     DataSetProvider m_providerIndiceReajuste;
+    DataSetProvider m_providerPlanoImportacao;
 };

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "data/ClientDataSet.h"
+#include "data/Field.h"
+
+#include <QString>
+#include <QVariant>
+
+// Small tools the critique of the staged records works with.
+
+// Restricts a staging table to the rows passing the filter for as long as
+// it lives, then gives the table back the filter it had.
+class Restricao
+{
+public:
+    Restricao(ClientDataSet &tabela, const QString &filtro)
+        : m_tabela(tabela), m_filtroAnterior(tabela.filter()), m_filtradaAntes(tabela.isFiltered())
+    {
+        m_tabela.setFilter(filtro);
+        m_tabela.setFiltered(true);
+    }
+    ~Restricao()
+    {
+        m_tabela.setFiltered(false);
+        m_tabela.setFilter(m_filtroAnterior);
+        m_tabela.setFiltered(m_filtradaAntes);
+    }
+    Restricao(const Restricao &) = delete;
+    Restricao &operator=(const Restricao &) = delete;
+
+private:
+    ClientDataSet &m_tabela;
+    QString m_filtroAnterior;
+    bool m_filtradaAntes;
+};
+
+// The filter of the staged rows of the current plan.
+inline QString FiltroPlano(ClientDataSet &plano)
+{
+    return QStringLiteral("id_plano_antigo = ") + plano.fieldByName(QStringLiteral("id_plano_antigo")).asString();
+}
+
+// Whether the code table, opened when needed, has the value in the field.
+bool ExisteCodigo(ClientDataSet &tabela, const QString &campo, const QVariant &valor);
+
+// Sets DadosOK of the current row to "S" or "N".
+void MarcarRegistro(ClientDataSet &registro, const QString &dadosOK);
+
+// The deferred message about a plan that phase 1 has not brought in.
+QString LinhaPlanoNaoImportado(const QString &linha, const QString &codigo);
