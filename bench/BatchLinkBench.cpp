@@ -6,21 +6,16 @@
 //                    writing every link, the summary) / the same pairs
 //                    inserted by one prepared statement in a loop inside one
 //                    transaction
+#include "BenchJanelas.h"
 #include "BenchSupport.h"
 #include "ModulosRegistro.h"
-#include "UDmConexao.h"
 #include "UfrmDlgPlanoEstabSaude.h"
 #include "db/Connection.h"
-#include "interaction/Presenter.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -78,38 +73,6 @@ int countLinks(Connection &connection)
     return q.value(0).toInt();
 }
 
-// The summary is the one message expected; anything else fails the run.
-class PresenterBench : public Presenter
-{
-public:
-    QString resumo;
-
-    ModalResult messageDlg(const QString &message, MsgDlgType type, MsgDlgButtons, const QString &,
-                           const QImage &) override
-    {
-        if (type != MsgDlgType::Information || !resumo.isEmpty())
-            falhar(message);
-        resumo = message;
-        return ModalResult::Ok;
-    }
-    void errorBox(const QString &message) override { falhar(message); }
-    void warningBox(const QString &message) override { falhar(message); }
-    std::optional<QString> inputBox(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> openFileName(const FileDialogRequest &) override { return {}; }
-    std::optional<QString> saveFileName(const FileDialogRequest &) override { return {}; }
-    void processEvents() override {}
-    void setBusy(bool) override {}
-    void focusField(const ClientDataSet &, const QString &) override {}
-    void openDocument(const QString &) override {}
-
-private:
-    static void falhar(const QString &message)
-    {
-        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(message));
-        std::exit(1);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -117,17 +80,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    PresenterBench presenterBench;
-    setPresenter(&presenterBench);
-    QTemporaryDir pasta;
-    const QString banco = QDir(pasta.path()).filePath(QStringLiteral("duno.mdb"));
-    if (!QFile::copy(QStringLiteral(DUNO_DELIVERED_DATABASE), banco)) {
-        std::fprintf(stderr, "cannot copy the delivered database\n");
-        return 1;
-    }
-    TDmConexao conexao(pasta.path() + QLatin1Char('/'));
-    conexao.Conectar();
-    DmConexao = &conexao;
+    bench::BancoEntregue banco;
+    TDmConexao &conexao = banco.conexao();
+    // The summary is the one message expected.
+    banco.presenter().esperar(MsgDlgType::Information);
     generate(conexao.ADOConnection);
 
     bench::Stopwatch piso;
@@ -152,11 +108,11 @@ int main(int argc, char **argv)
     const int vinculos = countLinks(conexao.ADOConnection);
     const QString esperado = QStringLiteral("%1 vínculos de rede hospitalar incluídos com sucesso.\rNenhum erro ocorrido.")
                                  .arg(Planos * Estabelecimentos);
-    if (vinculos != Planos * Estabelecimentos || presenterBench.resumo != esperado) {
-        std::fprintf(stderr, "the dialog wrote %d links; summary: %s\n", vinculos, qPrintable(presenterBench.resumo));
+    if (vinculos != Planos * Estabelecimentos || banco.presenter().mensagens() != QStringList{esperado}) {
+        std::fprintf(stderr, "the dialog wrote %d links; messages: %s\n", vinculos,
+                     qPrintable(banco.presenter().mensagens().join(QLatin1Char('|'))));
         return 1;
     }
-    DmConexao = nullptr;
 
     std::printf("plans=%d establishments=%d links=%d floor_ms=%.0f dialog_ms=%.0f peak_mb=%.0f\n", Planos,
                 Estabelecimentos, vinculos, nsPiso / 1e6, nsDialogo / 1e6, bench::peakResidentMegabytes());

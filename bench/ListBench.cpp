@@ -5,30 +5,25 @@
 //               text condition that keeps half the rows, and sorting it by
 //               another column twice / the same statements through a bare
 //               QSqlQuery loop into a vector, each followed by std::stable_sort
+#include "BenchJanelas.h"
 #include "BenchSupport.h"
 #include "DataGrid.h"
 #include "ModLista.h"
-#include "UDmConexao.h"
 #include "UFrameFiltro.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/SqlQuery.h"
-#include "interaction/Presenter.h"
 
 #include <QApplication>
 #include <QDate>
-#include <QDir>
-#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -107,34 +102,6 @@ public:
     SqlQuery ADOQuery;
 };
 
-// The list talks to the user through the presenter: here every message is a
-// failure of the run.
-class PresenterBench : public Presenter
-{
-public:
-    ModalResult messageDlg(const QString &message, MsgDlgType, MsgDlgButtons, const QString &, const QImage &) override
-    {
-        falhar(message);
-        return ModalResult::Ok;
-    }
-    void errorBox(const QString &message) override { falhar(message); }
-    void warningBox(const QString &message) override { falhar(message); }
-    std::optional<QString> inputBox(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> openFileName(const FileDialogRequest &) override { return {}; }
-    std::optional<QString> saveFileName(const FileDialogRequest &) override { return {}; }
-    void processEvents() override {}
-    void setBusy(bool) override {}
-    void focusField(const ClientDataSet &, const QString &) override {}
-    void openDocument(const QString &) override {}
-
-private:
-    [[noreturn]] static void falhar(const QString &message)
-    {
-        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(message));
-        std::exit(1);
-    }
-};
-
 struct Linha
 {
     std::vector<QVariant> valores;
@@ -189,17 +156,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    PresenterBench presenterBench;
-    setPresenter(&presenterBench);
-    QTemporaryDir pasta;
-    const QString banco = QDir(pasta.path()).filePath(QStringLiteral("duno.mdb"));
-    if (!QFile::copy(QStringLiteral(DUNO_DELIVERED_DATABASE), banco)) {
-        std::fprintf(stderr, "cannot copy the delivered database\n");
-        return 1;
-    }
-    TDmConexao conexao(pasta.path() + QLatin1Char('/'));
-    conexao.Conectar();
-    DmConexao = &conexao;
+    bench::BancoEntregue banco;
+    TDmConexao &conexao = banco.conexao();
     generate(conexao.ADOConnection);
 
     const QString base = SqlEstabelecimentos.join(QLatin1Char('\n'));
@@ -234,8 +192,7 @@ int main(int argc, char **argv)
         return 1;
     }
     lista->close();
-    QApplication::processEvents();
-    DmConexao = nullptr;
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     std::printf("rows=%d floor_rows=%zu floor_ms=%.0f show_ms=%.0f filter_ms=%.0f sort_twice_ms=%.0f "
                 "peak_mb=%.0f\n",
