@@ -32,7 +32,7 @@ ModeloColunasRelatorio::ModeloColunasRelatorio(DataSource *source, QObject *pare
 
 ClientDataSet *ModeloColunasRelatorio::dataSet() const
 {
-    ClientDataSet *ds = m_source->dataSet();
+    ClientDataSet *ds = m_source ? m_source->dataSet() : nullptr;
     return ds && ds->isActive() ? ds : nullptr;
 }
 

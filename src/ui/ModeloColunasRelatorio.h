@@ -1,10 +1,12 @@
 #pragma once
 
+#include "data/DataSource.h"
+
 #include <QAbstractTableModel>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 class ClientDataSet;
-class DataSource;
 
 // The generic report wizard's column table as its grid shows it: the check
 // mark "imprime", the title and the width. The title and the width are
@@ -36,7 +38,8 @@ private:
     void reset();
     void write(int row, const QString &fieldName, const QVariant &value);
 
-    DataSource *m_source;
+    // A window may destroy its data source before the grid that shows it.
+    QPointer<DataSource> m_source;
 };
 
 // Edits a title within the column table's 55 characters and a width of at

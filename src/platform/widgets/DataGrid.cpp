@@ -114,7 +114,7 @@ void DataGrid::followCursor(int row)
 
 void DataGrid::moveCursor(const QModelIndex &current)
 {
-    ClientDataSet *ds = m_model ? m_model->dataSource()->dataSet() : nullptr;
+    ClientDataSet *ds = m_model && m_model->dataSource() ? m_model->dataSource()->dataSet() : nullptr;
     if (m_syncing || !ds || !ds->isActive() || !current.isValid() || current.row() == ds->recNo() - 1)
         return;
     try {
@@ -129,7 +129,7 @@ void DataGrid::moveCursor(const QModelIndex &current)
 
 void DataGrid::trackSelection(const QItemSelection &selected, const QItemSelection &deselected)
 {
-    ClientDataSet *ds = m_model->dataSource()->dataSet();
+    ClientDataSet *ds = m_model->dataSource() ? m_model->dataSource()->dataSet() : nullptr;
     if (!ds || !ds->isActive())
         return;
     for (const QModelIndex &index : deselected.indexes())

@@ -18,7 +18,7 @@ DataGridModel::DataGridModel(DataSource *source, QObject *parent) : QAbstractTab
 
 ClientDataSet *DataGridModel::activeDataSet() const
 {
-    ClientDataSet *ds = m_source->dataSet();
+    ClientDataSet *ds = m_source ? m_source->dataSet() : nullptr;
     return ds && ds->isActive() ? ds : nullptr;
 }
 

@@ -3,11 +3,12 @@
 #include "data/ClientDataSet.h"
 
 #include <QAbstractTableModel>
+#include <QPointer>
 #include <QStringList>
 #include <optional>
 #include <vector>
 
-class DataSource;
+#include "data/DataSource.h"
 
 // The rows of a data source's current view as a read-only table: visible
 // fields (or the ones named) as columns, with their labels, alignment and
@@ -44,7 +45,8 @@ private:
     void currentRecordChanged();
     ClientDataSet *activeDataSet() const;
 
-    DataSource *m_source;
+    // A window may destroy its data source before the grid that shows it.
+    QPointer<DataSource> m_source;
     QStringList m_names;
     QString m_boldField;
     std::vector<int> m_fields; // field index of each column
