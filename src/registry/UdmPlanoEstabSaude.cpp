@@ -18,14 +18,6 @@ TdmPlanoEstabSaude::TdmPlanoEstabSaude(TDmConexao &conexao) : dspEstabSaude(cone
     cdsEstabSaude.setProvider(&dspEstabSaude);
 }
 
-bool TdmPlanoEstabSaude::ExisteVinculo(int idPlano, int idEstabelecimento)
-{
-    m_conexao.AbrirConsulta(QStringLiteral("SELECT * FROM RL_PLANO_ESTAB_SAUDE WHERE ID_PLANO_ANTIGO = ")
-                            + QString::number(idPlano) + QStringLiteral(" AND ID_ESTAB_SAUDE = ")
-                            + QString::number(idEstabelecimento));
-    return !m_conexao.qryGeneric.eof();
-}
-
 QSet<int> TdmPlanoEstabSaude::EstabelecimentosVinculados(int idPlano)
 {
     SqlQuery consulta(m_conexao.ADOConnection);

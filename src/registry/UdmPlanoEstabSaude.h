@@ -20,7 +20,6 @@ public:
 
     ClientDataSet cdsEstabSaude{QStringLiteral("cdsEstabSaude")};
 
-    bool ExisteVinculo(int idPlano, int idEstabelecimento);
     // Adds the link to the buffer of new links (in memory).
     bool IncluirVinculo(int idPlano, int idEstabelecimento);
     // Writes the buffered links and closes the buffer. When a link is
