@@ -141,9 +141,18 @@ void TDmConexao::Conectar()
                      MsgDlgType::Error, MsgDlgBtn::Ok);
 }
 
+void TDmConexao::DefinirArquivoBanco(const QString &caminho)
+{
+    const QFileInfo arquivo(caminho);
+    m_arquivoBanco = arquivo.absoluteFilePath();
+    m_diretorioBanco = comSeparador(arquivo.absolutePath());
+}
+
 bool TDmConexao::LocalizarBanco()
 {
     m_diretorioPrograma = comSeparador(QDir::cleanPath(m_diretorioExecutavel));
+    if (!m_arquivoBanco.isEmpty())
+        return QFileInfo(m_arquivoBanco).isFile();
     if (QFileInfo::exists(CaminhoIni())) {
         m_diretorioBanco = ConfiguracaoDuno::LerDiretorioBase(CaminhoIni());
         if (!m_diretorioBanco.isEmpty() && QFileInfo::exists(CaminhoBanco()))

@@ -42,10 +42,17 @@ public:
     // Finds the database folder as the start-up does: duno.ini, else duno.mdb
     // beside the program (written to duno.ini), else the folder request.
     bool LocalizarBanco();
+    // Works on this database file instead of the one duno.ini points to;
+    // duno.ini is then neither read nor written, and a missing file is not
+    // located (never created).
+    void DefinirArquivoBanco(const QString &caminho);
 
     QString DiretorioPrograma() const { return m_diretorioPrograma; }
     QString DiretorioBanco() const { return m_diretorioBanco; }
-    QString CaminhoBanco() const { return m_diretorioBanco + NomeArquivoBanco; }
+    QString CaminhoBanco() const
+    {
+        return m_arquivoBanco.isEmpty() ? m_diretorioBanco + NomeArquivoBanco : m_arquivoBanco;
+    }
     // Set when no database could be located: the program is to end.
     bool EncerramentoSolicitado() const { return m_encerrar; }
     // The outcome of the write test of the last Conectar.
@@ -63,6 +70,7 @@ private:
     QString m_diretorioExecutavel;
     QString m_diretorioPrograma;
     QString m_diretorioBanco;
+    QString m_arquivoBanco;
     std::function<void(int)> m_barra;
     PedidoDiretorio m_pedido;
     bool m_encerrar = false;

@@ -348,3 +348,51 @@ TEST_F(DunoCli, WrongUsageOrNoConfiguredDatabaseExitNonZero)
     EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("x.bkp"))));
     EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("programa/duno.ini"))));
 }
+
+TEST_F(DunoCli, BancoOptionWorksOnTheNamedFileAndNeverCreatesOne)
+{
+    QDir(dir.path()).mkpath(QStringLiteral("outro"));
+    const QString outro = dir.file(QStringLiteral("outro/copia de trabalho.mdb"));
+    ASSERT_TRUE(QFile::copy(banco(), outro));
+    QFile::setPermissions(outro, QFile::permissions(outro) | QFileDevice::WriteOwner);
+    const QByteArray ini = ler(dir.file(QStringLiteral("programa/duno.ini")));
+
+    const QString copia = dir.file(QStringLiteral("outro.bkp"));
+    const Execucao backup = rodar({QStringLiteral("--banco"), outro, QStringLiteral("backup"), copia});
+    ASSERT_EQ(backup.saida, 0) << backup.erros.toStdString();
+
+    // The change goes to the named file; the restore puts that file back and
+    // leaves the configured database alone.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outro"));
+        db.setDatabaseName(outro);
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE alteracao (id INT)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("outro"));
+    const Execucao restore = rodar({QStringLiteral("--sim"), QStringLiteral("--banco"), outro,
+                                    QStringLiteral("restore"), copia});
+    EXPECT_EQ(restore.saida, 0) << restore.erros.toStdString();
+    EXPECT_EQ(ler(outro), original);
+    EXPECT_EQ(ler(banco()), original);
+    EXPECT_EQ(ler(dir.file(QStringLiteral("programa/duno.ini"))), ini);
+
+    const QString falta = dir.file(QStringLiteral("outro/falta.mdb"));
+    const Execucao semArquivo = rodar({QStringLiteral("--banco"), falta, QStringLiteral("backup"),
+                                       dir.file(QStringLiteral("falta.bkp"))});
+    EXPECT_EQ(semArquivo.saida, 1);
+    EXPECT_TRUE(semArquivo.erros.contains(falta)) << semArquivo.erros.toStdString();
+    EXPECT_FALSE(QFile::exists(falta));
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("falta.bkp"))));
+
+    const Execucao pasta = rodar({QStringLiteral("--banco"), dir.file(QStringLiteral("outro")), QStringLiteral("backup"),
+                                  dir.file(QStringLiteral("pasta.bkp"))});
+    EXPECT_EQ(pasta.saida, 1);
+
+    EXPECT_EQ(rodar({QStringLiteral("--banco")}).saida, 2);
+    EXPECT_EQ(rodar({QStringLiteral("--banco"), outro, QStringLiteral("--banco"), outro, QStringLiteral("backup"),
+                     copia})
+                  .saida,
+              2);
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "ComandoCli.h"
+
+// The commands of duno-cli, each in a file of its own.
+int ExecutarBackup(ContextoCli &contexto);
+int ExecutarRestore(ContextoCli &contexto);

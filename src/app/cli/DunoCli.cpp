@@ -1,0 +1,63 @@
+// The command-line entry: the program's operations without windows, on the
+// database that duno.ini beside the program points to or the one --banco
+// names, with the same code and messages as the windows.
+#include "ComandoCli.h"
+#include "ComandosCli.h"
+#include "ConsolePresenter.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
+namespace {
+
+const ComandoCli Comandos[] = {
+    {"backup", "backup ARQUIVO", ExecutarBackup},
+    {"restore", "restore ARQUIVO", ExecutarRestore},
+};
+
+int uso()
+{
+    std::fputs("uso:\n", stderr);
+    for (const ComandoCli &comando : Comandos)
+        std::fprintf(stderr, "  duno-cli [--sim] [--banco ARQUIVO] %s\n", comando.uso);
+    std::fputs("  --sim     responde \"Sim\" às perguntas (sem ela, a resposta é \"Não\")\n"
+               "  --banco   usa este arquivo de dados em vez do indicado no duno.ini\n",
+               stderr);
+    return SaidaUso;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList argumentos = app.arguments().mid(1);
+
+    bool respostaSim = false;
+    QString banco;
+    while (!argumentos.isEmpty() && argumentos.first().startsWith(QLatin1String("--"))) {
+        const QString opcao = argumentos.takeFirst();
+        if (opcao == QLatin1String("--sim"))
+            respostaSim = true;
+        else if (opcao == QLatin1String("--banco") && !argumentos.isEmpty() && banco.isEmpty())
+            banco = argumentos.takeFirst();
+        else
+            return uso();
+    }
+    if (argumentos.isEmpty())
+        return uso();
+
+    const QString nome = argumentos.takeFirst();
+    const auto comando = std::find_if(std::begin(Comandos), std::end(Comandos),
+                                      [&nome](const ComandoCli &c) { return nome == QLatin1String(c.nome); });
+    if (comando == std::end(Comandos))
+        return uso();
+
+    ConsolePresenter console(respostaSim);
+    setPresenter(&console);
+    ContextoCli contexto{console, respostaSim, banco, argumentos};
+    const int saida = comando->executar(contexto);
+    return saida == SaidaUso ? uso() : saida;
+}
