@@ -142,8 +142,11 @@ void TfrmDExcCobertura::PrepararGrade(DataGrid *grade, DataSource &fonte, const 
     grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grade->verticalHeader()->setDefaultSectionSize(grade->fontMetrics().height() + 6);
     grade->horizontalHeader()->setStretchLastSection(true);
-    if (colunas.size() > 1)
+    // The code narrow, the description filling the rest without a scroll bar.
+    if (colunas.size() > 1) {
         grade->setColumnPixelWidth(colunas.first(), 60);
+        grade->setColumnPixelWidth(colunas.last(), 200);
+    }
     if (!ordenavel)
         return;
     connect(grade, &DataGrid::titleClicked, this, [this, grade](const QString &nome) {

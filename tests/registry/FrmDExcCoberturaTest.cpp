@@ -14,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
-#include <QToolButton>
 
 namespace {
 
@@ -421,3 +420,4 @@ TEST_F(FrmDExcCobertura, ConfirmAndNewAddsExclusionsWithConsecutiveIdentifiers)
                                     "WHERE id_excl_cobertura > 11 ORDER BY 1")),
               (QStringList{"12/1", "13/9"}));
 }
+
