@@ -245,6 +245,10 @@ void Report::Layout::print(ReportBand &band, bool breakable)
 {
     if (band.isEmpty() || (band.beforePrint && !band.beforePrint(band)))
         return;
+    if (breakable && band.forceNewPage && m_bodyOnPage) {
+        endPage();
+        startPage();
+    }
     std::vector<double> textHeights;
     const double height = bandHeight(band, textHeights);
     // A band that does not fit goes to the next page, unless the page holds
