@@ -107,6 +107,7 @@ bool TqrpPlanoAntigo::AntesDeImprimirLinha(ReportBand &band)
     band.background = QColor();
     band.bottomLine = false;
     band.stretchPadding = 0;
+    band.spaceBelow = 0;
     band.height = AlturaLinha;
     band.forceNewPage = !m_modoLista && cdsLinhas.fieldByName(LinhaPlano::Inicio).asBoolean();
 
@@ -123,16 +124,19 @@ bool TqrpPlanoAntigo::AntesDeImprimirLinha(ReportBand &band)
         break;
     case TipoLinha::Fase:
         band.height = 9;
+        band.spaceBelow = 2 * AlturaLinha;
         band.addBox({0, 2, largura, 6}, FundoFase);
         band.addText({1, 2.5, largura - 2, 5.5}, t1, FonteFase);
         break;
     case TipoLinha::Titulo:
         band.height = 7.5;
+        band.spaceBelow = 2 * AlturaLinha;
         band.addText({0, 2, largura, 5}, t1, FonteTitulo);
         band.addRule({0, 7, largura, 0}, 0.2);
         break;
     case TipoLinha::Subtitulo:
         band.height = 6;
+        band.spaceBelow = AlturaLinha;
         band.addText({Recuo, 1.5, largura - Recuo, AlturaLinha}, t1, Negrito);
         break;
     case TipoLinha::Campo:
@@ -160,6 +164,7 @@ bool TqrpPlanoAntigo::AntesDeImprimirLinha(ReportBand &band)
                          titulos ? Negrito : Normal, aDireita);
         band.bottomLine = titulos;
         band.height = titulos ? AlturaLinha + 1 : AlturaLinha;
+        band.spaceBelow = titulos ? AlturaLinha : 0;
         break;
     }
     case TipoLinha::ColunasRede:
@@ -167,6 +172,7 @@ bool TqrpPlanoAntigo::AntesDeImprimirLinha(ReportBand &band)
         band.addText({Recuo + LarguraCnpj, 0, largura - Recuo - LarguraCnpj, AlturaLinha}, t2, Negrito);
         band.bottomLine = true;
         band.height = AlturaLinha + 1;
+        band.spaceBelow = AlturaLinha;
         break;
     case TipoLinha::Estabelecimento:
         band.addText({Recuo, 0, LarguraCnpj, AlturaLinha}, t1, Normal);

@@ -186,3 +186,21 @@ TEST(ReportLayout, ABandThatForcesANewPageStartsOneUnlessThePageHoldsOnlyItsHead
     EXPECT_EQ(rowsOn(*prepared, 2), (std::vector<int>{3}));
     EXPECT_TRUE(textsOf(*prepared, 2).contains(QStringLiteral("Página: 3 de 3")));
 }
+
+TEST(ReportLayout, ABandThatWantsRoomBelowItGoesToTheNextPageWithoutIt)
+{
+    ClientDataSet ds;
+    fillErrorLines(ds, numbered(120));
+    Report report;
+    shapeReport(report, ds);
+    const int primeiraPagina = int(rowsOn(*report.prepare(), 0).size());
+
+    // The last row that fits on the first page now wants a row's room below it.
+    report.detail.beforePrint = [&](ReportBand &band) {
+        band.spaceBelow = report.rowNumber() == primeiraPagina - 1 ? 5 : 0;
+        return true;
+    };
+    const auto prepared = report.prepare();
+    EXPECT_EQ(int(rowsOn(*prepared, 0).size()), primeiraPagina - 1);
+    EXPECT_EQ(rowsOn(*prepared, 1).front(), primeiraPagina - 1);
+}
