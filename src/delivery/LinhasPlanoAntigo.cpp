@@ -4,6 +4,8 @@
 #include "data/Field.h"
 #include "data/FieldFormat.h"
 
+#include <QStringList>
+
 namespace {
 
 QString texto(const ClientDataSet &ds, const char *campo)

@@ -136,7 +136,7 @@ bool TqrpPlanoAntigo::AntesDeImprimirLinha(ReportBand &band)
         break;
     case TipoLinha::Subtitulo:
         band.height = 6;
-        band.spaceBelow = AlturaLinha;
+        band.spaceBelow = AlturaLinha + 1.5;
         band.addText({Recuo, 1.5, largura - Recuo, AlturaLinha}, t1, Negrito);
         break;
     case TipoLinha::Campo:
