@@ -124,10 +124,23 @@ TEST_F(GravacaoFase2, ThePlanLineReportsItsMissingFields)
         EXPECT_EQ(erros.count(QString::fromUtf8(linha)), 1) << J(erros);
 }
 
-TEST_F(GravacaoFase2, AFailureKeepsThePlansBeforeItWithTheirExclusions)
+// A failure at a plan line (removing its phase-2 data) or at one of its clauses: the
+// plans before it are kept with their exclusions, the failing line is undone.
+struct CasoFalha
 {
-    executar(QStringLiteral("create trigger falha before insert on TB_CLAUSULA_EXCLUSAO when new.id_plano_antigo = 42 "
-                            "begin select raise(abort, 'falha provocada'); end"));
+    const char *nome;
+    const char *gatilho;
+    int linha;
+    const char *fase2P2;
+};
+
+class FalhaFase2 : public GravacaoFase2, public ::testing::WithParamInterface<CasoFalha>
+{
+};
+
+TEST_P(FalhaFase2, KeepsThePlansBeforeTheFailingLineWithTheirExclusions)
+{
+    executar(QString::fromUtf8(GetParam().gatilho));
     ArquivoDux arquivo(2);
     arquivo.planoReferencia(7, QStringLiteral("P1"), QStringLiteral("Um"));
     Clausulas(arquivo).exclusao({.sequencial = 1, .item = 1, .tipo = 1});
@@ -137,11 +150,41 @@ TEST_F(GravacaoFase2, AFailureKeepsThePlansBeforeItWithTheirExclusions)
     EXPECT_FALSE(importar(2, arquivo));
 
     EXPECT_EQ(erros.size(), 1) << J(erros);
-    EXPECT_TRUE(erros.value(0).startsWith(QStringLiteral("Não foi possível gravar a linha 8 do arquivo: ")));
+    EXPECT_TRUE(erros.value(0).startsWith(
+        QStringLiteral("Não foi possível gravar a linha %1 do arquivo: ").arg(GetParam().linha)))
+        << J(erros);
     EXPECT_EQ(J(fase2(41)), "cobertura|Cobre consultas\nexclusao|Exclui estética\n1|1|1|0||");
-    // The failing plan's own line stays written; its failing line does not.
-    EXPECT_EQ(J(fase2(42)), "cobertura|Cobre consultas");
+    EXPECT_EQ(J(fase2(42)), GetParam().fase2P2);
     EXPECT_EQ(faseImportada(2), "N");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FalhaFase2,
+    ::testing::Values(
+        CasoFalha{"NaLinhaDoPlano",
+                  "create trigger falha before delete on TB_CLAUSULA_COBERTURA_ASSISTENCIAL "
+                  "when old.id_plano_antigo = 42 begin select raise(abort, 'falha provocada'); end",
+                  6, "cobertura|da P2"},
+        CasoFalha{"NaClausula",
+                  "create trigger falha before insert on TB_CLAUSULA_EXCLUSAO when new.id_plano_antigo = 42 "
+                  "begin select raise(abort, 'falha provocada'); end",
+                  8, "cobertura|Cobre consultas"}),
+    [](const ::testing::TestParamInfo<CasoFalha> &caso) { return std::string(caso.param.nome); });
+
+TEST_F(GravacaoFase2, AFailedRemovalOfPhase2DataIsShownInAnErrorBox)
+{
+    executar(QStringLiteral("create trigger falha before delete on TB_CLAUSULA_EXCLUSAO "
+                            "begin select raise(abort, 'falha provocada'); end"));
+    ArquivoDux arquivo(2);
+    arquivo.planoReferencia(7, QStringLiteral("P1"), QStringLiteral("Um"));
+    Clausulas(arquivo);
+
+    EXPECT_FALSE(importar(2, arquivo));
+
+    ASSERT_EQ(TestPresenter::global().errorBoxes().size(), 1);
+    EXPECT_TRUE(TestPresenter::global().errorBoxes()[0].contains(QStringLiteral("falha provocada")));
+    EXPECT_EQ(J(fase2(41)), "cobertura|velha\nexclusao|velha\n70|1||||\natendimento|70|1|1\n"
+                            "diagnostico|70|B00|\nespecialidade|70|6101|");
 }
 
 } // namespace
