@@ -193,7 +193,7 @@ void GravacaoImportacao::MarcarFase(int fase)
 
 void GravacaoImportacao::Encerrar()
 {
-    m_dm.cdsImportacao.first();
+    m_dm.cdsImportacao.close();
     for (ClientDataSet *visao : m_dm.VisoesGravacao())
         visao->close();
     m_savepoint[Abrir].reset();
