@@ -84,7 +84,7 @@ void GravacaoImportacao::GravarLinhaFase1(int d)
         Definir(clausulas, "id_tipo_clau_impa_financ", N(20, 1));
         Definir(clausulas, "de_clau_financ",
                 m_carga.LerTextoMultilinha(QLatin1Char('4'), 24, ModoLeituraTexto::Gravacao, ChavePlanoDaLinha()));
-        clausulas.post();
+        Postar(clausulas);
         break;
     }
     case 5:
@@ -104,7 +104,7 @@ void GravacaoImportacao::GravarLinhaFase1(int d)
         Definir(faixas, "nr_idade_inicial", N(20, 2));
         Definir(faixas, "nr_idade_final", N(22, 2));
         Definir(faixas, "pc_reajuste", N(24, 5) / 100.0);
-        faixas.post();
+        Postar(faixas);
         break;
     }
     default:
@@ -156,7 +156,7 @@ void GravacaoImportacao::GravarPlanoFase1()
     Definir(planos, "lg_fm_coparticipacao", seInformado(115));
     Definir(planos, "lg_fm_franquia", seInformado(116));
     Definir(planos, "lg_novo", QStringLiteral("S"));
-    planos.post();
+    Postar(planos);
 
     const int id = planos.fieldByName(QStringLiteral("id_plano_antigo")).asInteger();
     m_plano = PlanoAtual{planos.fieldByName(QStringLiteral("cd_plano_oper")).asString(), id, NumeroLinha()};
@@ -191,7 +191,7 @@ void GravacaoImportacao::GravarClausulaPlano(const QString &campoTipo, const QSt
         } catch (const std::exception &) {
         }
     }
-    planos.post();
+    Postar(planos);
 }
 
 void GravacaoImportacao::AvisarSemPlano()

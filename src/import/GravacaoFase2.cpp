@@ -173,7 +173,7 @@ void GravacaoImportacao::GravarClausulaAssistencial(ClientDataSet &visao, const 
     Definir(visao, "id_plano_antigo", m_plano->id);
     visao.fieldByName(campoTexto)
         .setValue(m_carga.LerTextoMultilinha(tipo, 23, ModoLeituraTexto::Gravacao, ChavePlanoDaLinha()));
-    visao.post();
+    Postar(visao);
 }
 
 void GravacaoImportacao::GuardarExclusao()
@@ -209,7 +209,7 @@ void GravacaoImportacao::GravarExclusoesPendentes(const std::optional<QString> &
                         m_carga.LerTextoMultilinha(Colunas(4, 1).at(0), 29, ModoLeituraTexto::Gravacao,
                                                    ChavePlanoDaLinha()));
             Definir(exclusoes, "de_outros_itens_excl_cobert", exclusao.outrosItens);
-            exclusoes.post();
+            Postar(exclusoes);
             exclusao.idExclusao = id;
             exclusao.inserida = true;
         }
@@ -273,7 +273,7 @@ void GravacaoImportacao::GravarParteExclusao(int d)
         Definir(*visao, campo, valor);
         if (d == 7)
             Definir(*visao, "id_item_excl_cobert", exclusao->item);
-        visao->post();
+        Postar(*visao);
     } catch (const std::exception &erro) {
         visao->cancel();
         m_erros.append(QStringLiteral("Plano da linha ") + QString::number(m_plano->linha) + QStringLiteral(": ")

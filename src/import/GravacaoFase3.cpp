@@ -170,7 +170,7 @@ void GravacaoImportacao::GravarVinculo()
     vinculos.append();
     vinculos.fieldByName(QStringLiteral("id_plano_antigo")).setValue(plano);
     vinculos.fieldByName(QStringLiteral("id_estab_saude")).setValue(estabelecimento);
-    vinculos.post();
+    Postar(vinculos);
     m_vinculosColetados.insert(vinculo);
     ++m_vinculosNoLote;
 }

@@ -9,7 +9,10 @@
 #include "UdmImportacao.h"
 #include "UdmPlanoAntigo.h"
 #include "data/ClientDataSet.h"
+#include "data/DataSetProvider.h"
 #include "data/Field.h"
+#include "data/FieldFormat.h"
+#include "data/UpdateRefusal.h"
 #include "db/DbError.h"
 
 #include <QSqlError>
@@ -130,6 +133,7 @@ void GravacaoImportacao::DescartarVisoes()
     for (ClientDataSet *visao : m_dm.VisoesGravacao())
         if (visao->isActive())
             visao->cancelUpdates();
+    m_coletadas.clear();
 }
 
 bool GravacaoImportacao::ConcluirFase(const std::function<void()> &concluir)
@@ -166,6 +170,17 @@ void GravacaoImportacao::GravarPendentes()
     for (ClientDataSet *visao : m_dm.VisoesGravacao()) {
         if (!visao->isActive() || visao->changeCount() == 0)
             continue;
+        // The rows posted here, each once, and only those: the quick way.
+        std::vector<std::pair<int, bool>> &coletadas = m_coletadas[visao];
+        const bool semAlteracao =
+            std::none_of(coletadas.begin(), coletadas.end(), [](const auto &c) { return !c.second; });
+        if (int(coletadas.size()) == visao->changeCount() && (semAlteracao || PrepararGravacao(*visao).alteracao)) {
+            GravarColetadas(*visao, coletadas);
+            visao->mergeChangeLog();
+            coletadas.clear();
+            continue;
+        }
+        coletadas.clear();
         QString recusa;
         visao->onReconcileError = [&recusa](const UpdateError &erro) {
             if (recusa.isEmpty())
@@ -177,6 +192,70 @@ void GravacaoImportacao::GravarPendentes()
         if (recusados > 0)
             throw MessageError(recusa);
     }
+}
+
+GravacaoImportacao::GravacaoVisao &GravacaoImportacao::PrepararGravacao(ClientDataSet &visao)
+{
+    GravacaoVisao &gravacao = m_gravacoes[&visao];
+    if (!gravacao.insercao) {
+        const QString tabela = visao.provider()->updateTable(visao.effectiveSql());
+        const TableInfo &info = visao.provider()->tableInfo(tabela);
+        QStringList colunas;
+        QStringList marcas;
+        QStringList atribuicoes;
+        QStringList condicoes;
+        for (int i = 0; i < visao.fieldCount(); ++i) {
+            const FieldDef &def = visao.fieldDef(i);
+            if (def.kind != FieldKind::Data || !info.hasColumn(def.name))
+                continue;
+            gravacao.campos.push_back(i);
+            colunas << def.name;
+            marcas << QStringLiteral("?");
+            atribuicoes << def.name + QStringLiteral(" = ?");
+        }
+        for (const QString &coluna : info.primaryKey) {
+            gravacao.chave.push_back(visao.fieldByName(coluna).index());
+            condicoes << coluna + QStringLiteral(" = ?");
+        }
+        const auto preparar = [this](const QString &sql) {
+            auto consulta = std::make_unique<QSqlQuery>(m_conexao.ADOConnection.database());
+            if (!consulta->prepare(sql))
+                throw DbError(consulta->lastError().text());
+            return consulta;
+        };
+        gravacao.insercao = preparar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                         .arg(tabela, colunas.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))));
+        if (!condicoes.isEmpty())
+            gravacao.alteracao = preparar(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                              .arg(tabela, atribuicoes.join(QLatin1Char(',')),
+                                                   condicoes.join(QStringLiteral(" AND "))));
+    }
+    return gravacao;
+}
+
+void GravacaoImportacao::GravarColetadas(ClientDataSet &visao, const std::vector<std::pair<int, bool>> &linhas)
+{
+    GravacaoVisao &gravacao = PrepararGravacao(visao);
+    for (const auto &[linha, nova] : linhas) {
+        QSqlQuery &consulta = nova ? *gravacao.insercao : *gravacao.alteracao;
+        int k = 0;
+        for (int campo : gravacao.campos)
+            consulta.bindValue(k++, toSqlValue(visao.valueAt(linha, campo), visao.fieldDef(campo).type));
+        if (!nova)
+            for (int campo : gravacao.chave)
+                consulta.bindValue(k++, toSqlValue(visao.valueAt(linha, campo), visao.fieldDef(campo).type));
+        if (!consulta.exec())
+            throw MessageError(updateRefusal(consulta.lastError(), nova ? UpdateKind::Insert : UpdateKind::Modify).message);
+        if (!nova && consulta.numRowsAffected() == 0)
+            throw MessageError(notFoundMessage());
+    }
+}
+
+void GravacaoImportacao::Postar(ClientDataSet &visao)
+{
+    const bool nova = visao.state() == DataSetState::Insert;
+    visao.post();
+    m_coletadas[&visao].emplace_back(visao.bookmark(), nova);
 }
 
 void GravacaoImportacao::Falhar(const QString &mensagem) const
@@ -199,6 +278,8 @@ void GravacaoImportacao::Encerrar()
     m_savepoint[Abrir].reset();
     m_savepoint[Liberar].reset();
     m_savepoint[Desfazer].reset();
+    m_gravacoes.clear();
+    m_coletadas.clear();
     m_rejeitados.clear();
     m_planosRejeitados.clear();
     if (PrepararProgresso)
@@ -278,6 +359,7 @@ void GravacaoImportacao::ApagarFilhos(int id)
 
 void GravacaoImportacao::ReabrirVisao(ClientDataSet &visao, const QVariant &idPlano)
 {
+    m_coletadas.erase(&visao);
     visao.close();
     visao.params().setValue(QStringLiteral("ID_PLANO_ANTIGO"), idPlano);
     visao.open();

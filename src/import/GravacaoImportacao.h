@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class CargaImportacao;
@@ -147,6 +148,26 @@ private:
     int N(int coluna, int largura) const;
     int ChavePlanoDaLinha() const;
     void ReabrirVisao(ClientDataSet &visao, const QVariant &idPlano = QVariant());
+    // Posts the view's row and remembers it for GravarPendentes.
+    void Postar(ClientDataSet &visao);
+    // Writes the rows a view collected with its insert and update, prepared
+    // once per writing: most lines add or change one row, and the general
+    // writing of a view's changes would prepare its statements again for
+    // every line.
+    void GravarColetadas(ClientDataSet &visao, const std::vector<std::pair<int, bool>> &linhas);
+
+    // Rows posted in each view since it was last written: bookmark, and
+    // whether the row is new.
+    std::unordered_map<const ClientDataSet *, std::vector<std::pair<int, bool>>> m_coletadas;
+    struct GravacaoVisao
+    {
+        std::unique_ptr<QSqlQuery> insercao;
+        std::unique_ptr<QSqlQuery> alteracao; // none when the table has no primary key
+        std::vector<int> campos;
+        std::vector<int> chave;
+    };
+    std::unordered_map<const ClientDataSet *, GravacaoVisao> m_gravacoes;
+    GravacaoVisao &PrepararGravacao(ClientDataSet &visao);
 
     TdmImportacao &m_dm;
     CargaImportacao &m_carga;
