@@ -26,7 +26,7 @@ QLabel *rotulo(QWidget *pai, const char *nome, const QString &texto, int pixels,
 
 } // namespace
 
-TfrmSobreDUNO::TfrmSobreDUNO(QWidget *parent) : QDialog(parent)
+TfrmSobreDUNO::TfrmSobreDUNO(QWidget *parent) : TfrmModBase(parent)
 {
     setObjectName(QStringLiteral("frmSobreDUNO"));
     setWindowTitle(QStringLiteral("sobre o sistema..."));

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "ModBase.h"
 
 class QLabel;
 class QPushButton;
 
 // "sobre o sistema...": the program's name and version and the maker's
 // address, which opens in the desktop's browser when clicked.
-class TfrmSobreDUNO : public QDialog
+class TfrmSobreDUNO : public TfrmModBase
 {
     Q_OBJECT
 
