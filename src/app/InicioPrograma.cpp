@@ -104,7 +104,10 @@ void InicioPrograma::CriarModulos()
 
 void InicioPrograma::CriarMenuPrincipal()
 {
-    m_menu = std::make_unique<TfrmMenuPrincipal>();
+    {
+        const AfastarApresentacaoDosDialogos afastar(m_splash);
+        m_menu = std::make_unique<TfrmMenuPrincipal>();
+    }
     if (!m_conexao->EncerramentoSolicitado() && !m_menu->EncerramentoSolicitado()) {
         m_menu->showMaximized();
         // The splash stays in front until it closes itself.

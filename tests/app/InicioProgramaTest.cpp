@@ -306,13 +306,16 @@ TEST_F(InicioProgramaTest, AVersionCheckThatForbidsThisCopyEndsTheStartWithoutTh
               "PermiteExecVersaoAntiga=\"N\" LinkDownload=\"http://www.ziv.gov.br/duno/setup.exe\"/>"
               "</ROWDATA></DATAPACKET>");
     bool avisado = false;
+    bool splashVisivel = true;
+    InicioPrograma inicio(dir.path());
     whenModal<TfrmZivAvisoVersao>([&](TfrmZivAvisoVersao *aviso) {
         avisado = true;
+        splashVisivel = inicio.splash() && inicio.splash()->isVisible();
         aviso->btnOk->click();
     });
-    InicioPrograma inicio(dir.path());
     EXPECT_FALSE(inicio.Executar());
     EXPECT_TRUE(avisado);
+    EXPECT_FALSE(splashVisivel) << "the notice showed under the splash";
     EXPECT_EQ(inicio.codigoSaida(), 0);
     ASSERT_NE(inicio.menuPrincipal(), nullptr);
     EXPECT_FALSE(inicio.menuPrincipal()->isVisible());
