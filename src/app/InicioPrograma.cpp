@@ -1,8 +1,8 @@
 #include "InicioPrograma.h"
 
-#include "AtualizacaoEsquema.h"
 #include "DunoApplication.h"
 #include "FrmApresentacao.h"
+#include "Icones.h"
 #include "ModulosRegistro.h"
 #include "StartupPresenter.h"
 #include "UDmConexao.h"
@@ -40,6 +40,8 @@ void InicioPrograma::Progresso(int valor)
 bool InicioPrograma::Executar()
 {
     QApplication::setApplicationName(QStringLiteral("DUNO"));
+    QApplication::setWindowIcon(Icones::icone(QStringLiteral("duno")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("duno"));
     TQRVuzoPreviewInterface::Registrar();
 
     m_splash = new TFrmSplach;
@@ -67,7 +69,7 @@ bool InicioPrograma::Executar()
         m_conexao->Conectar();
         Progresso(88);
         CriarMenuPrincipal();
-        if (m_conexao->ADOConnection.isOpen())
+        if (m_conexao->ADOConnection.isOpen() && !m_menu->EncerramentoSolicitado())
             CriarModulos();
     } catch (const DbError &erro) {
         if (m_splash)
@@ -79,7 +81,7 @@ bool InicioPrograma::Executar()
     }
 
     Progresso(100);
-    if (m_conexao->EncerramentoSolicitado()) {
+    if (m_conexao->EncerramentoSolicitado() || m_menu->EncerramentoSolicitado()) {
         if (m_splash)
             m_splash->close();
         return false;
@@ -102,15 +104,12 @@ void InicioPrograma::CriarModulos()
 
 void InicioPrograma::CriarMenuPrincipal()
 {
-    m_menu = std::make_unique<TfrmMenuPrincipal>();
-    // A failed upgrade is reported like any unhandled error, and the start goes on.
-    if (m_conexao->ADOConnection.isOpen())
-        ExecutarTratandoErros([this] {
-            AtualizarEsquema(*m_conexao);
-            return true;
-        });
-    if (!m_conexao->EncerramentoSolicitado()) {
-        m_menu->show();
+    {
+        const AfastarApresentacaoDosDialogos afastar(m_splash);
+        m_menu = std::make_unique<TfrmMenuPrincipal>();
+    }
+    if (!m_conexao->EncerramentoSolicitado() && !m_menu->EncerramentoSolicitado()) {
+        m_menu->showMaximized();
         // The splash stays in front until it closes itself.
         if (m_splash)
             m_splash->raise();

@@ -1,11 +1,17 @@
 #include "ModMenuPrincipal.h"
 
+#include "AreaJanelas.h"
+#include "Icones.h"
 #include "interaction/MyMessageDlg.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
-#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 TfrmModMenuPrincipal::TfrmModMenuPrincipal(QWidget *parent) : TfrmModBase(parent)
@@ -14,11 +20,147 @@ TfrmModMenuPrincipal::TfrmModMenuPrincipal(QWidget *parent) : TfrmModBase(parent
     setWindowTitle(QStringLiteral("DUNO"));
     setWindowFlags(Qt::Window);
     resize(1024, 700);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    mdiArea = new QMdiArea(this);
+
+    layoutPrincipal = new QVBoxLayout(this);
+    layoutPrincipal->setContentsMargins(0, 0, 0, 0);
+    layoutPrincipal->setSpacing(0);
+
+    pnlToolBar = new QToolBar(this);
+    pnlToolBar->setObjectName(QStringLiteral("pnlToolBar"));
+    pnlToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    pnlToolBar->setIconSize(QSize(32, 32));
+    pnlToolBar->setVisible(false);
+    layoutPrincipal->addWidget(pnlToolBar);
+
+    auto *centro = new QHBoxLayout;
+    centro->setSpacing(0);
+    ToolBarDUNO = new QToolBar(this);
+    ToolBarDUNO->setObjectName(QStringLiteral("ToolBarDUNO"));
+    ToolBarDUNO->setOrientation(Qt::Vertical);
+    ToolBarDUNO->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ToolBarDUNO->setIconSize(QSize(24, 24));
+    centro->addWidget(ToolBarDUNO);
+    mdiArea = new AreaJanelas(this);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
-    layout->addWidget(mdiArea);
+    centro->addWidget(mdiArea, 1);
+    layoutPrincipal->addLayout(centro, 1);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    layoutPrincipal->addWidget(StatusBar1);
+
+    actSair = CriarAcao("actSair", QStringLiteral("Sair"), QStringLiteral("sair do sistema e retornar ao Windows"));
+    actSair->setIcon(Icones::icone(QStringLiteral("sair")));
+    connect(actSair, &QAction::triggered, this, &QWidget::close);
+
+    actExibeToolBar = CriarAcao("actExibeToolBar", QStringLiteral("Exibe barra de atalhos"), QString());
+    actExibeToolBar->setCheckable(true);
+    actExibeToolBar->setChecked(true);
+    connect(actExibeToolBar, &QAction::triggered, this, [this] {
+        ToolBarDUNO->setVisible(!ToolBarDUNO->isVisibleTo(this));
+        actExibeToolBar->setChecked(ToolBarDUNO->isVisibleTo(this));
+    });
+
+    WindowCascade1 = CriarAcao("WindowCascade1", QStringLiteral("Em cascata"),
+                               QStringLiteral("organiza todas as janelas em cascata"));
+    connect(WindowCascade1, &QAction::triggered, mdiArea, &QMdiArea::cascadeSubWindows);
+    WindowTileHorizontal1 = CriarAcao("WindowTileHorizontal1", QStringLiteral("Na horizontal"),
+                                      QStringLiteral("organiza todas as janelas na horizontal"));
+    connect(WindowTileHorizontal1, &QAction::triggered, this, [this] { LadoALado(Qt::Horizontal); });
+    WindowTileVertical1 = CriarAcao("WindowTileVertical1", QStringLiteral("Na vertical"),
+                                    QStringLiteral("organiza todas as janelas na vertical"));
+    connect(WindowTileVertical1, &QAction::triggered, this, [this] { LadoALado(Qt::Vertical); });
+    WindowMinimizeAll1 = CriarAcao("WindowMinimizeAll1", QStringLiteral("&Minimiza todas"),
+                                   QStringLiteral("minimiza todas as janelas"));
+    connect(WindowMinimizeAll1, &QAction::triggered, this, &TfrmModMenuPrincipal::MinimizarTodas);
+
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, &TfrmModMenuPrincipal::AtualizarAcoes);
+    AtualizarAcoes();
+}
+
+QAction *TfrmModMenuPrincipal::CriarAcao(const char *nome, const QString &legenda, const QString &dica)
+{
+    auto *acao = new QAction(legenda, this);
+    acao->setObjectName(QLatin1String(nome));
+    if (!dica.isEmpty())
+        acao->setToolTip(dica);
+    return acao;
+}
+
+void TfrmModMenuPrincipal::MontarMenuJanelas(QMenu *menu)
+{
+    menu->addAction(WindowCascade1);
+    menu->addAction(WindowTileHorizontal1);
+    menu->addAction(WindowTileVertical1);
+    menu->addAction(WindowMinimizeAll1);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { ListarJanelas(menu); });
+}
+
+void TfrmModMenuPrincipal::ListarJanelas(QMenu *menu)
+{
+    qDeleteAll(m_itensJanelas);
+    m_itensJanelas.clear();
+    const QList<QMdiSubWindow *> janelas = mdiArea->subWindowList();
+    if (janelas.isEmpty())
+        return;
+    m_itensJanelas << menu->addSeparator();
+    int numero = 0;
+    for (QMdiSubWindow *janela : janelas) {
+        QString titulo = janela->windowTitle();
+        QAction *item = menu->addAction(
+            QStringLiteral("&%1 %2").arg(++numero).arg(titulo.replace(QLatin1Char('&'), QStringLiteral("&&"))));
+        item->setCheckable(true);
+        item->setChecked(janela == mdiArea->activeSubWindow());
+        connect(item, &QAction::triggered, janela, [this, janela] {
+            if (janela->isMinimized())
+                janela->showNormal();
+            mdiArea->setActiveSubWindow(janela);
+        });
+        m_itensJanelas << item;
+    }
+}
+
+void TfrmModMenuPrincipal::AtualizarAcoes()
+{
+    const bool haJanelas = !mdiArea->subWindowList().isEmpty();
+    for (QAction *acao : {WindowCascade1, WindowTileHorizontal1, WindowTileVertical1, WindowMinimizeAll1})
+        acao->setEnabled(haJanelas);
+}
+
+void TfrmModMenuPrincipal::LadoALado(Qt::Orientation orientacao)
+{
+    QList<QMdiSubWindow *> janelas;
+    for (QMdiSubWindow *janela : mdiArea->subWindowList())
+        if (janela->isVisible() && !janela->isMinimized())
+            janelas << janela;
+    if (janelas.isEmpty())
+        return;
+    const QRect area = mdiArea->viewport()->rect();
+    const int n = int(janelas.size());
+    for (int i = 0; i < n; ++i) {
+        janelas[i]->showNormal();
+        if (orientacao == Qt::Horizontal) {
+            const int topo = area.height() * i / n;
+            janelas[i]->setGeometry(0, topo, area.width(), area.height() * (i + 1) / n - topo);
+        } else {
+            const int esquerda = area.width() * i / n;
+            janelas[i]->setGeometry(esquerda, 0, area.width() * (i + 1) / n - esquerda, area.height());
+        }
+    }
+}
+
+void TfrmModMenuPrincipal::MinimizarTodas()
+{
+    const QList<QMdiSubWindow *> janelas = mdiArea->subWindowList();
+    for (auto janela = janelas.crbegin(); janela != janelas.crend(); ++janela)
+        (*janela)->showMinimized();
+}
+
+void TfrmModMenuPrincipal::FecharJanelasFilhas()
+{
+    const QList<QMdiSubWindow *> janelas = mdiArea->subWindowList();
+    for (auto janela = janelas.crbegin(); janela != janelas.crend(); ++janela)
+        (*janela)->close();
 }
 
 void TfrmModMenuPrincipal::closeEvent(QCloseEvent *event)
@@ -29,7 +171,7 @@ void TfrmModMenuPrincipal::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    mdiArea->closeAllSubWindows();
+    FecharJanelasFilhas();
     event->accept();
 }
 
@@ -52,11 +194,17 @@ void TfrmModMenuPrincipal::MostrarJanela(QWidget *janela, const QIcon &icone)
         moldura = mdiArea->addSubWindow(janela);
         // A window that closes itself takes its frame with it.
         connect(janela, &QObject::destroyed, moldura, &QObject::deleteLater);
+        connect(moldura, &QObject::destroyed, this, &TfrmModMenuPrincipal::AtualizarAcoes, Qt::QueuedConnection);
+        // Inside the main window the child's F5 would clash with the main
+        // window's own, and neither would start the calculator.
+        if (auto *base = qobject_cast<TfrmModBase *>(janela))
+            base->actCalculadora->setShortcut(QKeySequence());
     }
-    moldura->setWindowIcon(icone.isNull() ? windowIcon() : icone);
+    moldura->setWindowIcon(icone.isNull() ? QApplication::windowIcon() : icone);
     janela->show();
     moldura->showNormal();
     mdiArea->setActiveSubWindow(moldura);
     moldura->raise();
     mdiArea->cascadeSubWindows();
+    AtualizarAcoes();
 }

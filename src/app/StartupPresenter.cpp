@@ -1,5 +1,8 @@
 #include "StartupPresenter.h"
 
+#include <QApplication>
+#include <QEvent>
+
 AfastarApresentacao::AfastarApresentacao(TFrmSplach *splash) : m_splash(splash)
 {
     m_estavaVisivel = m_splash && m_splash->isVisible();
@@ -13,6 +16,31 @@ AfastarApresentacao::~AfastarApresentacao()
         m_splash->show();
         m_splash->raise();
     }
+}
+
+AfastarApresentacaoDosDialogos::AfastarApresentacaoDosDialogos(TFrmSplach *splash) : m_splash(splash)
+{
+    QApplication::instance()->installEventFilter(this);
+}
+
+AfastarApresentacaoDosDialogos::~AfastarApresentacaoDosDialogos()
+{
+    QApplication::instance()->removeEventFilter(this);
+}
+
+bool AfastarApresentacaoDosDialogos::eventFilter(QObject *objeto, QEvent *evento)
+{
+    auto *janela = qobject_cast<QWidget *>(objeto);
+    if (!janela || !janela->isWindow() || janela == m_splash)
+        return false;
+    if (evento->type() == QEvent::Show && janela->isModal() && !m_dialogo) {
+        m_dialogo = janela;
+        m_afastada = std::make_unique<AfastarApresentacao>(m_splash);
+    } else if (evento->type() == QEvent::Hide && janela == m_dialogo) {
+        m_dialogo = nullptr;
+        m_afastada.reset();
+    }
+    return false;
 }
 
 StartupPresenter::StartupPresenter(TFrmSplach *splash) : m_programa(presenter()), m_splash(splash)

@@ -4,6 +4,7 @@
 #include "interaction/Presenter.h"
 
 #include <QPointer>
+#include <memory>
 
 // Hides the splash, which stays on top of every window, for as long as it
 // lives; shows it again in front afterwards.
@@ -18,6 +19,24 @@ public:
 private:
     QPointer<TFrmSplach> m_splash;
     bool m_estavaVisivel = false;
+};
+
+// Steps the splash aside whenever a modal window of its own shows (the
+// version check's notice, say) for as long as it lives, so that no such
+// window hides under it; the splash comes back when the window goes.
+class AfastarApresentacaoDosDialogos : public QObject
+{
+public:
+    explicit AfastarApresentacaoDosDialogos(TFrmSplach *splash);
+    ~AfastarApresentacaoDosDialogos() override;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    QPointer<TFrmSplach> m_splash;
+    QPointer<QWidget> m_dialogo;
+    std::unique_ptr<AfastarApresentacao> m_afastada;
 };
 
 // The presenter in force while the program starts: passes every call on to

@@ -17,6 +17,12 @@ void restaurarPonteiro()
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
 }
+
+bool enderecoWeb(const QString &caminho)
+{
+    return caminho.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+           || caminho.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
 }
 
 ModalResult WidgetPresenter::messageDlg(const QString &message, MsgDlgType type, MsgDlgButtons buttons,
@@ -84,6 +90,11 @@ void WidgetPresenter::focusField(const ClientDataSet &dataSet, const QString &fi
 
 void WidgetPresenter::openDocument(const QString &path)
 {
+    if (enderecoWeb(path)) {
+        if (!QDesktopServices::openUrl(QUrl(path)))
+            errorBox(QStringLiteral("Não foi possível abrir o endereço \"%1\" com o navegador do sistema.").arg(path));
+        return;
+    }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         errorBox(QStringLiteral("Não foi possível abrir o arquivo \"%1\" com o programa padrão do sistema. "
                                 "O arquivo foi gravado e pode ser aberto por outro programa.")

@@ -13,9 +13,12 @@
 #include "UdmPlanoAntigo.h"
 #include "UdmPlanoEstabSaude.h"
 #include "UfrmDlgConfigDirBanco.h"
+#include "UfrmMenuPrincipal.h"
+#include "UfrmZivAvisoVersao.h"
 #include "UfrmPreviewQR.h"
 #include "report/Report.h"
 #include "report/ReportPreview.h"
+#include "settings/InstallationSettings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,7 +29,9 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QPushButton>
 #include <QToolButton>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,7 +39,16 @@ namespace {
 class InicioProgramaTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { TestPresenter::global().reset(); }
+    void SetUp() override
+    {
+        TestPresenter::global().reset();
+        versao = dir.file(QStringLiteral("DUNO.xml"));
+        // No version file: the check gives up at once and the start goes on.
+        InstallationSettings::useFile(dir.write(QStringLiteral("instalacao.ini"),
+                                                "[Instalacao]\nEnderecoVersao=" + QUrl::fromLocalFile(versao).toEncoded() + "\n"));
+    }
+
+    void TearDown() override { InstallationSettings::useFile(QString()); }
 
     QByteArray ler(const QString &path)
     {
@@ -57,6 +71,7 @@ protected:
     }
 
     TempDir dir;
+    QString versao;
 };
 
 } // namespace
@@ -73,6 +88,8 @@ TEST_F(InicioProgramaTest, StartsOnTheDeliveredDatabaseAndTheSplashClosesItselfA
     EXPECT_EQ(inicio.splash()->RxLblSistemaVersao->text(), QStringLiteral("versão: 1.1.5"));
     ASSERT_NE(inicio.menuPrincipal(), nullptr);
     EXPECT_TRUE(inicio.menuPrincipal()->isVisible());
+    EXPECT_TRUE(inicio.menuPrincipal()->isMaximized());
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
     EXPECT_TRUE(DmConexao->ADOConnection.isOpen());
     ASSERT_NE(dmControle, nullptr);
     EXPECT_NE(dmLookup, nullptr);
@@ -274,4 +291,35 @@ TEST_F(InicioProgramaTest, ClosingTheMainWindowAsksFirst)
     TestPresenter::global().answer(ModalResult::Yes);
     EXPECT_TRUE(menu.close());
     EXPECT_FALSE(menu.isVisible());
+}
+
+TEST_F(InicioProgramaTest, AVersionCheckThatForbidsThisCopyEndsTheStartWithoutTheDataModules)
+{
+    ASSERT_TRUE(QFile::copy(deliveredDatabasePath(), dir.file(QStringLiteral("duno.mdb"))));
+    dir.write(QStringLiteral("DUNO.xml"),
+              "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+              "<FIELD attrname=\"Sistema\" fieldtype=\"string\" WIDTH=\"20\"/>"
+              "<FIELD attrname=\"Versao\" fieldtype=\"string\" WIDTH=\"20\"/>"
+              "<FIELD attrname=\"PermiteExecVersaoAntiga\" fieldtype=\"string\" WIDTH=\"1\"/>"
+              "<FIELD attrname=\"LinkDownload\" fieldtype=\"string\" WIDTH=\"200\"/>"
+              "</FIELDS><PARAMS/></METADATA><ROWDATA><ROW Sistema=\"DUNO\" Versao=\"9.0.0\" "
+              "PermiteExecVersaoAntiga=\"N\" LinkDownload=\"http://www.ziv.gov.br/duno/setup.exe\"/>"
+              "</ROWDATA></DATAPACKET>");
+    bool avisado = false;
+    bool splashVisivel = true;
+    InicioPrograma inicio(dir.path());
+    whenModal<TfrmZivAvisoVersao>([&](TfrmZivAvisoVersao *aviso) {
+        avisado = true;
+        splashVisivel = inicio.splash() && inicio.splash()->isVisible();
+        aviso->btnOk->click();
+    });
+    EXPECT_FALSE(inicio.Executar());
+    EXPECT_TRUE(avisado);
+    EXPECT_FALSE(splashVisivel) << "the notice showed under the splash";
+    EXPECT_EQ(inicio.codigoSaida(), 0);
+    ASSERT_NE(inicio.menuPrincipal(), nullptr);
+    EXPECT_FALSE(inicio.menuPrincipal()->isVisible());
+    EXPECT_EQ(dmPlanoAntigo, nullptr) << "data modules created for a copy that may not run";
+    EXPECT_EQ(dmControle, nullptr);
+    EXPECT_TRUE(TestPresenter::global().errorBoxes().isEmpty());
 }

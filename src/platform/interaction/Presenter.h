@@ -61,8 +61,9 @@ public:
     virtual void setBusy(bool busy) = 0;
     // Puts the cursor on the control registered for the field, when there is one.
     virtual void focusField(const ClientDataSet &dataSet, const QString &fieldName) = 0;
-    // Opens a file the program wrote (a spreadsheet, say) with the desktop's
-    // default handler, leaving it to the user.
+    // Opens a file the program wrote (a spreadsheet, say), or a web address
+    // ("http://", "https://"), with the desktop's default handler, leaving it
+    // to the user.
     virtual void openDocument(const QString &path) = 0;
 };
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ModBase.h"
+
+class QLabel;
+class QPushButton;
+
+// "sobre o sistema...": the program's name and version and the maker's
+// address, which opens in the desktop's browser when clicked.
+class TfrmSobreDUNO : public TfrmModBase
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmSobreDUNO(QWidget *parent = nullptr);
+
+    QLabel *imgLogotipo = nullptr;
+    QLabel *lblSigla = nullptr;
+    QLabel *lblNome = nullptr;
+    QLabel *RxLblSistemaVersao = nullptr;
+    QLabel *lblSitioFabricante = nullptr;
+    QPushButton *btnConfirmar = nullptr;
+};
