@@ -93,6 +93,17 @@ protected:
 
     // Puts the cursor on the first control of the form.
     void FocarPrimeiroControle();
+    // Takes the focus off the form so that what is being typed is written;
+    // false when a control refused its value and kept the focus.
+    bool TirarFocoDoFormulario();
+
+    // The record actions of the standard handling; a window that checks
+    // more before saving, or shows more after clearing or undoing, extends
+    // them and calls these.
+    virtual void Confirmar();
+    virtual void ConfirmarENovo();
+    virtual void Limpar();
+    virtual void Desfazer();
 
 private:
     void ConfigurarAcoes();
@@ -100,17 +111,12 @@ private:
     ClientDataSet &Detalhe() const;
     bool Preparar();
     void ProtegerChave(bool protegida);
-    bool TirarFocoDoFormulario();
     void VerificarCamposObrigatorios();
     void AtualizarLista();
     void Navegar(void (ClientDataSet::*mover)());
     bool TratarTecla(const QKeyEvent &tecla);
     void Finalizar();
 
-    void Confirmar();
-    void ConfirmarENovo();
-    void Limpar();
-    void Desfazer();
     void Excluir();
     void Cancelar();
     void Primeiro();
