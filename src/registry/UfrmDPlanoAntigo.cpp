@@ -229,6 +229,8 @@ void TfrmDPlanoAntigo::LigarGrades()
     ui->grdClaImpFinanc->setColumnPixelWidth(QStringLiteral("TxtIniClaussula"), 480);
     ui->grdEntidadesDisponiveis->setColumnPixelWidth(QStringLiteral("CD_CNPJ_ESTAB_SAUDE"), 130);
     ui->grdRedeHospitalar->setColumnPixelWidth(QStringLiteral("cd_cnpj_estab_saude"), 130);
+    ui->grdEntidadesDisponiveis->setColumnPixelWidth(QStringLiteral("NM_RAZAO_SOCIAL_ESTAB_SAUDE"), 220);
+    ui->grdRedeHospitalar->setColumnPixelWidth(QStringLiteral("nm_razao_social_estab_saude"), 220);
 
     for (DataGrid *grade : {ui->grdEntidadesDisponiveis, ui->grdRedeHospitalar}) {
         connect(grade, &DataGrid::titleClicked, this, [this, grade](const QString &campo) {

@@ -10,6 +10,7 @@
 #include "UTOperadora.h"
 #include "UdmPlanoAntigo.h"
 #include "UfrmDEstabSaude.h"
+#include "UfrmDExcCobertura.h"
 #include "data/Field.h"
 #include "interaction/MyMessageDlg.h"
 #include "ui_UfrmDPlanoAntigo.h"
@@ -336,9 +337,16 @@ void TfrmDPlanoAntigo::ApagarFaixaVazia()
 // items may be excluded.
 void TfrmDPlanoAntigo::AbrirExclusaoCobertura(int modo)
 {
-    if (modo == ModoNovo && dmPlanoAntigo->Odontologico().isEmpty())
+    if (modo == ModoNovo && dmPlanoAntigo->Odontologico().isEmpty()) {
         MyMessageDlg(QStringLiteral("É necessário definir a segmentação do plano antes de inserir uma exclusão de cobertura."),
                      MsgDlgType::Error, MsgDlgBtn::Ok);
+        return;
+    }
+    if (modo != ModoNovo && dmPlanoAntigo->cdsExcCobert.isEmpty())
+        return;
+    TfrmDExcCobertura editor(this);
+    editor.DefinirModo(modo);
+    editor.exec();
 }
 
 void TfrmDPlanoAntigo::MoverEstabelecimentos(bool paraRede, bool todos)

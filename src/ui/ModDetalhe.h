@@ -93,8 +93,8 @@ protected:
 
     // Puts the cursor on the first control of the form.
     void FocarPrimeiroControle();
-    // Takes the focus off the form so that what is being typed is written;
-    // false when a control refused its value and kept the focus.
+    // Moves the focus to the button bar so that what is being typed reaches
+    // the record; false when a control refused its value and kept the focus.
     bool TirarFocoDoFormulario();
 
     // The record actions of the standard handling; a window that checks

@@ -1,11 +1,13 @@
 #include "DataGrid.h"
 #include "JanelasPlanoFixture.h"
 #include "UfrmDClaImpFinanc.h"
+#include "UfrmDExcCobertura.h"
 #include "UfrmDFaixaEtaria.h"
 #include "UfrmDlgPlanoEstabSaude.h"
 #include "UFrameFiltro.h"
 #include "UfrmLPlanoAntigo.h"
 #include "ui_UfrmDClaImpFinanc.h"
+#include "ui_UfrmDExcCobertura.h"
 #include "ui_UfrmDFaixaEtaria.h"
 
 #include <QButtonGroup>
@@ -94,6 +96,15 @@ TEST_F(FrmDPlanoAntigo, APlanTypedFromScratchIsWrittenWithItsClausesBandsAndNetw
         novaFaixa(w, QStringLiteral("0"), QStringLiteral("17"), QString());
         novaFaixa(w, QStringLiteral("18"), QStringLiteral("99"), QStringLiteral("30,5"));
 
+        ui->pgcPlanoAntigo->setCurrentWidget(ui->tbsAssistencial);
+        ui->pgcAssistencial->setCurrentWidget(ui->tbsExcCobert);
+        naJanela<TfrmDExcCobertura>(w->actExcCobertNovo, [&](TfrmDExcCobertura *e) {
+            escolherTexto(e->ui->lkpTipoExclusao, QStringLiteral("Total"));
+            escolherTexto(e->ui->cmbItemExclusao, QStringLiteral("Exames laboratoriais"));
+            e->actConfirmar->trigger();
+        });
+        EXPECT_EQ(ui->grdExcCobert->model()->rowCount(), 1);
+
         ui->pgcPlanoAntigo->setCurrentWidget(ui->tbsRedeHosp);
         DataGrid *disponiveis = ui->grdEntidadesDisponiveis;
         ASSERT_EQ(disponiveis->model()->rowCount(), 4);
@@ -124,6 +135,10 @@ TEST_F(FrmDPlanoAntigo, APlanTypedFromScratchIsWrittenWithItsClausesBandsAndNetw
     EXPECT_EQ(linhas(QStringLiteral("id_plano_antigo || '|' || nr_idade_inicial || '|' || nr_idade_final || '|' || pc_reajuste"),
                      QStringLiteral("TB_FAIXA_ETARIA"), QStringLiteral("nr_idade_inicial")),
               QStringLiteral("1|0|17|0.0;1|18|99|30.5"));
+    EXPECT_EQ(linhas(QStringLiteral("id_excl_cobertura || '|' || id_plano_antigo || '|' || id_tipo_excl_cobert || '|' || "
+                                    "id_item_excl_cobert"),
+                     QStringLiteral("TB_EXCLUSAO_COBERTURA"), QStringLiteral("id_excl_cobertura")),
+              QStringLiteral("1|1|1|2"));
     EXPECT_EQ(linhas(QStringLiteral("id_plano_antigo || '|' || id_estab_saude"), QStringLiteral("RL_PLANO_ESTAB_SAUDE"),
                      QStringLiteral("id_estab_saude")),
               QStringLiteral("1|1;1|2;1|4"));

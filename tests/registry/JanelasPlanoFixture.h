@@ -83,6 +83,15 @@ protected:
         emit combo->activated(i);
     }
 
+    static void escolherTexto(QComboBox *combo, const QString &texto)
+    {
+        const int i = combo->findText(texto);
+        ASSERT_GE(i, 0) << texto.toStdString();
+        combo->setFocus();
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+    }
+
     void gravarEstabelecimentos(int quantos)
     {
         for (int id = 1; id <= quantos; ++id)
