@@ -6,15 +6,18 @@
 #include "ConsolePresenter.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 
 namespace {
 
 const ComandoCli Comandos[] = {
     {"backup", "backup ARQUIVO", ExecutarBackup},
     {"restore", "restore ARQUIVO", ExecutarRestore},
+    {"relatorio-planos", "relatorio-planos [--plano CODIGO] ARQUIVO.pdf", ExecutarRelatorioPlanos, true},
 };
 
 int uso()
@@ -32,8 +35,9 @@ int uso()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QStringList argumentos = app.arguments().mid(1);
+    QStringList argumentos;
+    for (int i = 1; i < argc; ++i)
+        argumentos << QString::fromLocal8Bit(argv[i]);
 
     bool respostaSim = false;
     QString banco;
@@ -54,6 +58,14 @@ int main(int argc, char **argv)
                                       [&nome](const ComandoCli &c) { return nome == QLatin1String(c.nome); });
     if (comando == std::end(Comandos))
         return uso();
+
+    std::unique_ptr<QCoreApplication> app;
+    if (comando->desenha) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
 
     ConsolePresenter console(respostaSim);
     setPresenter(&console);
