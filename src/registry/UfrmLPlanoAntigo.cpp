@@ -4,7 +4,9 @@
 #include "UDmConexao.h"
 #include "UFrameFiltro.h"
 #include "UdmLookup.h"
+#include "TratamentoErros.h"
 #include "UfrmDPlanoAntigo.h"
+#include "UfrmDlgRelatorioPlanoAntigo.h"
 #include "data/Field.h"
 
 #include <QAction>
@@ -32,6 +34,13 @@ TfrmLPlanoAntigo::TfrmLPlanoAntigo(QWidget *parent) : TfrmModLista(parent), ADOQ
     for (QToolButton *botao : findChildren<QToolButton *>())
         if (botao->defaultAction() == actRelatorioGenerico)
             botao->setToolTip(actRelatorioGenerico->toolTip());
+    connect(actRelatorioGenerico, &QAction::triggered, this, [this] {
+        ExecutarAcao([this] {
+            if (cdsLista.isActive() && !cdsLista.isEmpty())
+                TfrmDlgRelatorioPlanoAntigo::Executar(cdsLista.fieldByName(QStringLiteral("id_plano_antigo")).asInteger(),
+                                                      this);
+        });
+    });
 }
 
 void TfrmLPlanoAntigo::DeclararCampos()

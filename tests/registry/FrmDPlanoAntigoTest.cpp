@@ -4,6 +4,7 @@
 #include "UfrmDExcCobertura.h"
 #include "UfrmDFaixaEtaria.h"
 #include "UfrmDlgPlanoEstabSaude.h"
+#include "UfrmDlgRelatorioPlanoAntigo.h"
 #include "UFrameFiltro.h"
 #include "UfrmLPlanoAntigo.h"
 #include "ui_UfrmDClaImpFinanc.h"
@@ -11,6 +12,7 @@
 #include "ui_UfrmDFaixaEtaria.h"
 
 #include <QButtonGroup>
+#include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
 
@@ -471,6 +473,10 @@ TEST_F(FrmDPlanoAntigo, ThePlanListShowsItsColumnsSortedByCodeAndOffersThePlanRe
     EXPECT_EQ(lista.FrameFiltro1->CampoAtual(), QStringLiteral("nm_comercial_plano"));
     EXPECT_EQ(lista.actRelatorioGenerico->text(), QStringLiteral("Relatório de Plano Antigo"));
     EXPECT_EQ(lista.actRelatorioGenerico->toolTip(), QStringLiteral("relatório com todos os dados do plano selecionado"));
+    naJanela<TfrmDlgRelatorioPlanoAntigo>(lista.actRelatorioGenerico, [](TfrmDlgRelatorioPlanoAntigo *d) {
+        EXPECT_EQ(d->lblPlano->text(), QStringLiteral("A - Plano A"));
+        d->actCancelar->trigger();
+    });
 
     naJanela<TfrmDPlanoAntigo>(lista.actConsultar, [](TfrmDPlanoAntigo *w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Plano Antigo [Consultar]"));
