@@ -498,3 +498,18 @@ TEST_F(FrmDPlanoAntigo, TheBatchDialogOpensAPlanInConsultarOnADoubleClick)
         w->actConfirmar->trigger();
     });
 }
+
+TEST_F(FrmDPlanoAntigo, ExcluirDeletesThePlanWithItsRowsAndLinksButNotTheEstablishments)
+{
+    gravarEstabelecimentos(1);
+    gravarPlanoValido(1, QStringLiteral("X1"));
+    exec(QStringLiteral("INSERT INTO RL_PLANO_ESTAB_SAUDE VALUES (1, 1)"));
+    abrirNaJanela(1, TfrmModDetalhe::ModoExcluir, [&](TfrmDPlanoAntigo *w, Ui::frmDPlanoAntigo *ui) {
+        EXPECT_FALSE(ui->tbsDiversos->isEnabled());
+        w->actExcluir->trigger();
+    });
+    for (const char *tabela : {"TB_PLANO_ANTIGO", "TB_FAIXA_ETARIA", "TB_CLAUSULA_IMPAC_FINANC", "TB_CLAUSULA_COBERTURA_ASSISTENCIAL",
+                               "TB_CLAUSULA_EXCLUSAO", "RL_PLANO_ESTAB_SAUDE"})
+        EXPECT_EQ(contar(QStringLiteral("SELECT count(*) AS N FROM %1").arg(QLatin1String(tabela))), 0) << tabela;
+    EXPECT_EQ(contar(QStringLiteral("SELECT count(*) AS N FROM TB_ESTAB_SAUDE")), 1);
+}
