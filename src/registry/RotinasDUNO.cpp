@@ -142,3 +142,38 @@ QString ResumirTexto(const QString &texto, int n)
     resumo.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return resumo;
 }
+
+namespace {
+
+void Gravar(Field &campo, const QVariant &valor)
+{
+    ClientDataSet &ds = campo.dataSet();
+    if (ds.state() == DataSetState::Browse)
+        ds.edit();
+    campo.setValue(valor);
+}
+
+} // namespace
+
+TranscricaoClausula ConfirmarTipoClausula(Field &transcricao, Field &tipo, QVariant &tipoSalvo,
+                                          const QString &textoExtra)
+{
+    if (tipo.asInteger() != 0) {
+        tipoSalvo = tipo.value();
+        return TranscricaoClausula::Liberar;
+    }
+    if (!transcricao.asString().trimmed().isEmpty()
+        && MyMessageDlg(QStringLiteral("Selecionando este item, a transcrição da cláusula será inteiramente apagada. \r")
+                            + textoExtra + QStringLiteral("\rDeseja realmente continuar?"),
+                        MsgDlgType::Error, MsgDlgBtn::Yes | MsgDlgBtn::No)
+               != ModalResult::Yes) {
+        Gravar(tipo, tipoSalvo);
+        return TranscricaoClausula::Manter;
+    }
+    // Written only when there is something to empty, so that a record
+    // nobody touched stays unmodified.
+    if (!transcricao.isNull())
+        Gravar(transcricao, QVariant());
+    tipoSalvo = 0;
+    return TranscricaoClausula::Bloquear;
+}

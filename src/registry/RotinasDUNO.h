@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+class Field;
 
 // Routines the whole registry shares: reporting a failed rule, emptying a
 // dataset, moving rows between two selection lists, one-line excerpts.
@@ -40,3 +43,15 @@ void MoverRegistros(ClientDataSet &origem, ClientDataSet &destino, bool todos, Q
 
 // The one-line excerpt of a long text shown in grids.
 QString ResumirTexto(const QString &texto, int n);
+
+// What the window does with the transcription's control once the clause
+// type has been decided.
+enum class TranscricaoClausula { Liberar, Bloquear, Manter };
+
+// A clause's type decides its transcription: any type but 0 frees it;
+// type 0 (no clause, empty included) empties it and locks it, after asking
+// when there is text to lose (textoExtra adds a sentence to the question).
+// Refusing brings the saved type back and leaves the text alone. tipoSalvo
+// follows the type accepted.
+TranscricaoClausula ConfirmarTipoClausula(Field &transcricao, Field &tipo, QVariant &tipoSalvo,
+                                          const QString &textoExtra);

@@ -10,6 +10,9 @@ TdmPlanoAntigo *dmPlanoAntigo = nullptr;
 
 namespace {
 
+// A CNPJ shown with its separators.
+const QString MascaraCNPJ = QStringLiteral("AA\\.AAA\\.AAA\\/AAAA\\-99;0;_");
+
 QStringList sqlFilho(const QString &tabela)
 {
     return {QStringLiteral("SELECT * FROM ") + tabela, QStringLiteral("WHERE"),
@@ -144,10 +147,16 @@ void TdmPlanoAntigo::AoChegarNoPlano()
 void TdmPlanoAntigo::ConfigurarFilhos()
 {
     cdsFaixaEtaria.setProvider(&Provider(sqlFilho(QStringLiteral("TB_FAIXA_ETARIA"))));
-    cdsFaixaEtaria.addField(rotulado("nr_idade_inicial", "Idade Inicial"));
-    cdsFaixaEtaria.addField(rotulado("nr_idade_final", "Idade Final"));
+    // The band grid shows its three columns centred.
+    FieldDef inicial = rotulado("nr_idade_inicial", "Idade Inicial");
+    inicial.alignment = Qt::AlignHCenter;
+    cdsFaixaEtaria.addField(inicial);
+    FieldDef ultima = rotulado("nr_idade_final", "Idade Final");
+    ultima.alignment = Qt::AlignHCenter;
+    cdsFaixaEtaria.addField(ultima);
     FieldDef percentual = rotulado("pc_reajuste", "Reajuste (%)");
     percentual.displayFormat = QStringLiteral("##0.00");
+    percentual.alignment = Qt::AlignHCenter;
     cdsFaixaEtaria.addField(percentual);
     cdsFaixaEtaria.setIndexFieldNames(QStringLiteral("nr_idade_inicial"));
     cdsFaixaEtaria.afterOpen = [this](ClientDataSet &) { m_proximaIdadeInicial = 0; };
@@ -198,7 +207,7 @@ void TdmPlanoAntigo::ConfigurarFilhos()
     cdsRedeHospitalar.addField({.name = QStringLiteral("id_plano_antigo"), .inKey = true});
     cdsRedeHospitalar.addField({.name = QStringLiteral("id_estab_saude"), .inKey = true});
     cdsRedeHospitalar.addField({.name = QStringLiteral("cd_cnpj_estab_saude"), .displayLabel = QStringLiteral("CNPJ"),
-                                .inUpdate = false});
+                                .inUpdate = false, .editMask = MascaraCNPJ});
     cdsRedeHospitalar.addField({.name = QStringLiteral("nm_razao_social_estab_saude"), .size = 100,
                                 .displayLabel = QStringLiteral("Razão Social"), .inUpdate = false});
     cdsRedeHospitalar.addField({.name = QStringLiteral("codigomunicipio"), .inUpdate = false});
@@ -232,7 +241,8 @@ void TdmPlanoAntigo::ConfigurarListas()
     cdsEntidadesDisponiveis.addField({.name = QStringLiteral("ID_PLANO_ANTIGO"), .type = FieldType::Integer,
                                       .kind = FieldKind::Calculated});
     cdsEntidadesDisponiveis.addField({.name = QStringLiteral("ID_ESTAB_SAUDE")});
-    cdsEntidadesDisponiveis.addField({.name = QStringLiteral("CD_CNPJ_ESTAB_SAUDE"), .displayLabel = QStringLiteral("CNPJ")});
+    cdsEntidadesDisponiveis.addField(
+        {.name = QStringLiteral("CD_CNPJ_ESTAB_SAUDE"), .displayLabel = QStringLiteral("CNPJ"), .editMask = MascaraCNPJ});
     cdsEntidadesDisponiveis.addField({.name = QStringLiteral("NM_RAZAO_SOCIAL_ESTAB_SAUDE"), .size = 100,
                                       .displayLabel = QStringLiteral("Razão Social")});
     // Read only so that a row moved into the network (cdsRedeHospitalar)

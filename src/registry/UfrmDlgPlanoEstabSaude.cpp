@@ -11,6 +11,7 @@
 #include "UdmPlanoAntigo.h"
 #include "UdmPlanoEstabSaude.h"
 #include "UfrmDEstabSaude.h"
+#include "UfrmDPlanoAntigo.h"
 #include "UfrmErrosGenericos.h"
 #include "data/DataSource.h"
 #include "data/Field.h"
@@ -131,6 +132,10 @@ TfrmDlgPlanoEstabSaude::TfrmDlgPlanoEstabSaude(QWidget *parent)
             [this] { ExecutarAcao([this] { ConsultarEstabelecimento(cdsEstabDisp, grdEstabDisp); }); });
     connect(grdEstabSel, &QAbstractItemView::doubleClicked, this,
             [this] { ExecutarAcao([this] { ConsultarEstabelecimento(cdsEstabSel, grdEstabSel); }); });
+    connect(grdPlanoDisp, &QAbstractItemView::doubleClicked, this,
+            [this] { ExecutarAcao([this] { ConsultarPlano(cdsPlanoDisp, grdPlanoDisp); }); });
+    connect(grdPlanoSel, &QAbstractItemView::doubleClicked, this,
+            [this] { ExecutarAcao([this] { ConsultarPlano(cdsPlanoSel, grdPlanoSel); }); });
     resize(900, 640);
 }
 
@@ -200,6 +205,17 @@ void TfrmDlgPlanoEstabSaude::ConsultarEstabelecimento(ClientDataSet &lista, Data
     TfrmDEstabSaude detalhe(this);
     detalhe.DefinirModo(TfrmModDetalhe::ModoConsultar);
     detalhe.ChaveValor = {lista.fieldByName(QStringLiteral("id_estab_saude")).value()};
+    detalhe.exec();
+}
+
+void TfrmDlgPlanoEstabSaude::ConsultarPlano(ClientDataSet &lista, DataGrid *grade)
+{
+    if (lista.isEmpty())
+        return;
+    grade->clearRowSelection();
+    TfrmDPlanoAntigo detalhe(this);
+    detalhe.DefinirModo(TfrmModDetalhe::ModoConsultar);
+    detalhe.ChaveValor = {lista.fieldByName(QStringLiteral("id_plano_antigo")).value()};
     detalhe.exec();
 }
 

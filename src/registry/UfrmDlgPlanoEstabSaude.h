@@ -55,6 +55,7 @@ private:
     void Mover(ClientDataSet &origem, DataGrid *gradeOrigem, ClientDataSet &destino, bool todos);
     void SelecionarPlanos();
     void ConsultarEstabelecimento(ClientDataSet &lista, DataGrid *grade);
+    void ConsultarPlano(ClientDataSet &lista, DataGrid *grade);
     void Vincular();
 
     std::unique_ptr<Ui::TfrmDlgPlanoEstabSaude> ui;

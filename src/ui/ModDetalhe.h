@@ -97,6 +97,14 @@ protected:
     // the record; false when a control refused its value and kept the focus.
     bool TirarFocoDoFormulario();
 
+    // The record actions of the standard handling; a window that checks
+    // more before saving, or shows more after clearing or undoing, extends
+    // them and calls these.
+    virtual void Confirmar();
+    virtual void ConfirmarENovo();
+    virtual void Limpar();
+    virtual void Desfazer();
+
 private:
     void ConfigurarAcoes();
     void Acionar(QAction *acao, void (TfrmModDetalhe::*tratador)());
@@ -109,10 +117,6 @@ private:
     bool TratarTecla(const QKeyEvent &tecla);
     void Finalizar();
 
-    void Confirmar();
-    void ConfirmarENovo();
-    void Limpar();
-    void Desfazer();
     void Excluir();
     void Cancelar();
     void Primeiro();

@@ -98,8 +98,8 @@ const QStringList SecoesP001{
     "Limite (qt. ano):",
     "Rede Hospitalar (Fase3)",
     "CNPJ Razão Social",
-    "11222333000181 Hospital Central",
-    "44555666000172 Clínica São José",
+    "11.222.333/0001-81 Hospital Central",
+    "44.555.666/0001-72 Clínica São José",
     "2 estabelecimentos de saúde",
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -166,5 +167,62 @@ TEST(MoverRegistros, AMoveThatFailsLeavesBothListsExactlyAsTheyWere)
         QList<int> destinoDepois = ids(destino);
         std::sort(destinoDepois.begin(), destinoDepois.end());
         EXPECT_EQ(destinoDepois, (QList<int>{3, 8})) << c.nome;
+    }
+}
+
+TEST(ConfirmarTipoClausula, TypeAndTranscriptionTable)
+{
+    const QString pergunta = QStringLiteral("Selecionando este item, a transcrição da cláusula será inteiramente apagada. \r");
+    const QString fim = QStringLiteral("\rDeseja realmente continuar?");
+    const struct
+    {
+        const char *caso;
+        QVariant tipo;
+        QVariant texto;
+        QString extra;
+        std::optional<ModalResult> resposta; // none: no question expected
+        TranscricaoClausula resultado;
+        QVariant tipoDepois;
+        QVariant textoDepois;
+        QVariant salvoDepois;
+    } casos[] = {
+        {"a clause type frees the text", 2, QStringLiteral("Anual"), {}, {}, TranscricaoClausula::Liberar, 2,
+         QStringLiteral("Anual"), 2},
+        {"type 0 with no text asks nothing", 0, {}, {}, {}, TranscricaoClausula::Bloquear, 0, {}, 0},
+        {"type 0 with only blanks asks nothing and empties", 0, QStringLiteral("   "), {}, {},
+         TranscricaoClausula::Bloquear, 0, {}, 0},
+        {"an empty type counts as 0", {}, QStringLiteral("Texto"), {}, ModalResult::Yes, TranscricaoClausula::Bloquear,
+         {}, {}, 0},
+        {"yes empties the text", 0, QStringLiteral("Texto"), {}, ModalResult::Yes, TranscricaoClausula::Bloquear, 0, {}, 0},
+        {"no brings the saved type back with the text", 0, QStringLiteral("Texto"), QStringLiteral("Além disso."),
+         ModalResult::No, TranscricaoClausula::Manter, 7, QStringLiteral("Texto"), 7},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        TestPresenter::global().reset();
+        ClientDataSet ds;
+        ds.addField({.name = QStringLiteral("tipo"), .type = FieldType::SmallInt});
+        ds.addField({.name = QStringLiteral("texto"), .type = FieldType::Memo});
+        ds.createDataSet();
+        ds.append();
+        ds.fieldByName(QStringLiteral("tipo")).setValue(c.tipo);
+        ds.fieldByName(QStringLiteral("texto")).setValue(c.texto);
+        ds.post();
+        if (c.resposta)
+            TestPresenter::global().answer(*c.resposta);
+        QVariant salvo = 7;
+        EXPECT_EQ(ConfirmarTipoClausula(ds.fieldByName(QStringLiteral("texto")), ds.fieldByName(QStringLiteral("tipo")),
+                                        salvo, c.extra),
+                  c.resultado);
+        const auto &mensagens = TestPresenter::global().messages();
+        ASSERT_EQ(mensagens.size(), c.resposta ? 1 : 0);
+        if (c.resposta) {
+            EXPECT_EQ(mensagens.first().text, pergunta + c.extra + fim);
+            EXPECT_EQ(mensagens.first().type, MsgDlgType::Error);
+            EXPECT_EQ(mensagens.first().buttons, MsgDlgBtn::Yes | MsgDlgBtn::No);
+        }
+        EXPECT_EQ(ds.fieldByName(QStringLiteral("tipo")).value(), c.tipoDepois);
+        EXPECT_EQ(ds.fieldByName(QStringLiteral("texto")).value(), c.textoDepois);
+        EXPECT_EQ(salvo, c.salvoDepois);
     }
 }

@@ -47,7 +47,20 @@ void FieldBinder::refresh()
         m_registeredFor = true;
     }
     display(f);
-    setEditable(f && !f->isReadOnly() && !f->dataSet().isReadOnly() && f->kind() == FieldKind::Data);
+    setEditable(canEdit());
+}
+
+bool FieldBinder::canEdit() const
+{
+    const Field *f = field();
+    return !m_locked && f && !f->isReadOnly() && !f->dataSet().isReadOnly() && f->kind() == FieldKind::Data;
+}
+
+void FieldBinder::setLocked(bool locked)
+{
+    m_locked = locked;
+    if (m_control)
+        setEditable(canEdit());
 }
 
 void FieldBinder::commit()

@@ -24,6 +24,10 @@ public:
     // Null while the dataset is closed or has no such field.
     Field *field() const;
     QString fieldName() const { return m_fieldName; }
+    // Keeps the control from changing the field whatever the field and the
+    // dataset allow (the window's own rule); false gives it back to them.
+    void setLocked(bool locked);
+    bool isLocked() const { return m_locked; }
 
 protected:
     // Shows the field's value (null field: empty control); clears dirty.
@@ -45,10 +49,12 @@ protected:
 
 private:
     void commitOnFocusLoss();
+    bool canEdit() const;
 
     QPointer<QWidget> m_control;
     DataSource *m_source;
     QString m_fieldName;
     bool m_writing = false;
     bool m_registeredFor = false;
+    bool m_locked = false;
 };

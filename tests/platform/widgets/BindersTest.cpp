@@ -251,3 +251,37 @@ TEST_F(Binders, RegistryFindsAndFocusesTheFieldsControl)
     EXPECT_EQ(ControlRegistry::controlFor(ds, QStringLiteral("nome")), nullptr);
     EXPECT_FALSE(ControlRegistry::focusControl(ds, QStringLiteral("nome")));
 }
+
+TEST_F(Binders, ALockedControlStaysReadOnlyThroughStateChangesUntilUnlocked)
+{
+    auto *edit = new QLineEdit(&window);
+    auto *memo = new QPlainTextEdit(&window);
+    auto *combo = new QComboBox(&window);
+    LineEditBinder editBinder(edit, &source, QStringLiteral("nome"));
+    MemoBinder memoBinder(memo, &source, QStringLiteral("obs"));
+    ComboBinder comboBinder(combo, &source, QStringLiteral("tipo"), {QStringLiteral("Um"), QStringLiteral("Dois")}, {1, 2});
+    editBinder.setLocked(true);
+    memoBinder.setLocked(true);
+    comboBinder.setLocked(true);
+    // Editing, moving and posting refresh the controls; the lock holds.
+    ds.edit();
+    ds.next();
+    ds.edit();
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_FALSE(combo->isEnabled());
+    EXPECT_EQ(edit->text(), QStringLiteral("Bia"));
+
+    editBinder.setLocked(false);
+    memoBinder.setLocked(false);
+    comboBinder.setLocked(false);
+    EXPECT_FALSE(edit->isReadOnly());
+    EXPECT_FALSE(memo->isReadOnly());
+    EXPECT_TRUE(combo->isEnabled());
+    // Unlocking leaves the dataset's own read-only setting in force.
+    ds.cancel();
+    ds.setReadOnly(true);
+    editBinder.setLocked(true);
+    editBinder.setLocked(false);
+    EXPECT_TRUE(edit->isReadOnly());
+}
