@@ -15,6 +15,7 @@ namespace {
 const ComandoCli Comandos[] = {
     {"backup", "backup ARQUIVO", ExecutarBackup},
     {"restore", "restore ARQUIVO", ExecutarRestore},
+    {"importar", "importar FASE ARQUIVO   (FASE: 1, 2 ou 3)", ExecutarImportar},
 };
 
 int uso()
