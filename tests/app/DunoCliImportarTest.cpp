@@ -12,6 +12,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -107,8 +111,11 @@ protected:
     ArquivoDux fase1() const
     {
         ArquivoDux dux = arquivo(1);
-        dux.plano({.codigo = QStringLiteral("P1")})
+        dux.plano({.codigo = QStringLiteral("P1"), .nome = QStringLiteral("Plano Um"), .modalidade = 1})
             .clausulaReajuste(1, 1, 2, QStringLiteral("Reajuste anual pelo índice"))
+            .clausula(QStringLiteral("PA14"), 1, 1, QStringLiteral("Carência de 180 dias"))
+            .clausula(QStringLiteral("PA15"), 1, 1, QStringLiteral("Rescisão unilateral"))
+            .clausula(QStringLiteral("PA16"), 1, 1, QStringLiteral("Faixas com percentuais"))
             .faixaEtaria(0, 17, 0)
             .faixaEtaria(18, 99, 3000);
         return dux;
@@ -186,6 +193,43 @@ TEST_F(DunoCliImportar, ExclusiveUseIsRefusedWhileAnotherCopyHasTheDatabaseOpen)
     EXPECT_EQ(execucao.erros, QStringLiteral("CUIDADO: Para que a importação seja realizada, é necessário que todos os "
                                              "usuários fechem o sistema.\n"));
     EXPECT_TRUE(execucao.saidaPadrao.isEmpty());
+}
+
+TEST_F(DunoCliImportar, OnATerminalProgressIsOneLineRewrittenInPlace)
+{
+    const QString caminho = fase1().semTrailler().gravar(dir);
+    int mestre = -1;
+    int escravo = -1;
+    ASSERT_EQ(openpty(&mestre, &escravo, nullptr, nullptr, nullptr), 0);
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_adddup2(&acoes, escravo, STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&acoes, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&acoes, mestre);
+    const QByteArray programa = QByteArrayLiteral(DUNO_CLI);
+    const QByteArray bancoLocal = banco.toLocal8Bit();
+    const QByteArray arquivoLocal = caminho.toLocal8Bit();
+    const char *argumentos[] = {programa.constData(), "--sim", "--banco", bancoLocal.constData(), "importar", "1",
+                                arquivoLocal.constData(), nullptr};
+    pid_t filho = 0;
+    ASSERT_EQ(posix_spawn(&filho, programa.constData(), &acoes, nullptr, const_cast<char **>(argumentos), environ), 0);
+    posix_spawn_file_actions_destroy(&acoes);
+    ::close(escravo);
+    QByteArray terminal;
+    char bloco[4096];
+    for (ssize_t lidos; (lidos = ::read(mestre, bloco, sizeof bloco)) > 0;)
+        terminal.append(bloco, lidos);
+    ::close(mestre);
+    int estado = 0;
+    ASSERT_EQ(waitpid(filho, &estado, 0), filho);
+
+    EXPECT_EQ(WEXITSTATUS(estado), 1);
+    const QString texto = QString::fromUtf8(terminal);
+    EXPECT_TRUE(texto.contains(QStringLiteral("\rLendo arquivo .DUX\x1b[K"))) << terminal.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("\rCarregando os dados e criticando...\x1b[K")));
+    // Each step's line is wiped before the next message is printed.
+    EXPECT_TRUE(texto.contains(QStringLiteral("\r\x1b[KE R R O: Não foi possível realizar a importação")))
+        << terminal.toStdString();
 }
 
 struct CasoEntrada
