@@ -2,7 +2,6 @@
 
 #include "Icones.h"
 #include "TratamentoErros.h"
-#include "UfrmDlgImportaArq.h"
 #include "UfrmDlgPlanoEstabSaude.h"
 #include "UfrmLEstabSaude.h"
 #include "UfrmLMunicipio.h"
@@ -18,12 +17,6 @@ TfrmMenuPrincipal::TfrmMenuPrincipal(QWidget *parent) : TfrmModMenuPrincipal(par
     layout()->setMenuBar(MainMenu);
 
     QMenu *arquivo = MainMenu->addMenu(QStringLiteral("Arquivo"));
-    actArqImportar = arquivo->addAction(QStringLiteral("Importar"));
-    actArqImportar->setObjectName(QStringLiteral("actArqImportar"));
-    actArqImportar->setToolTip(QStringLiteral("importar para o sistema, arquivos gerados pela operadora"));
-    actArqImportar->setIcon(Icones::icone(QStringLiteral("importar")));
-    connect(actArqImportar, &QAction::triggered, this, [this] { ExecutarAcao([this] { ImportarArquivo(); }); });
-    arquivo->addSeparator();
     actSair = arquivo->addAction(QStringLiteral("Sair"));
     actSair->setObjectName(QStringLiteral("actSair"));
     actSair->setToolTip(QStringLiteral("sair do sistema e retornar ao Windows"));
@@ -47,15 +40,6 @@ TfrmMenuPrincipal::TfrmMenuPrincipal(QWidget *parent) : TfrmModMenuPrincipal(par
     actMunicipios->setToolTip(QStringLiteral("consulta o cadastro de municípios"));
     actMunicipios->setIcon(Icones::icone(QStringLiteral("municipios")));
     connect(actMunicipios, &QAction::triggered, this, [this] { ExecutarAcao([this] { AbrirMunicipios(); }); });
-}
-
-// The import window is shown only when the database could be had alone;
-// shared use comes back when it goes.
-void TfrmMenuPrincipal::ImportarArquivo()
-{
-    TfrmDlgImportaArq dialogo(this);
-    if (dialogo.VerificarAcessoExclusivo())
-        dialogo.exec();
 }
 
 void TfrmMenuPrincipal::AbrirEstabelecimentos()

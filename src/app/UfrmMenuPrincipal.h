@@ -15,14 +15,12 @@ public:
     explicit TfrmMenuPrincipal(QWidget *parent = nullptr);
 
     QMenuBar *MainMenu = nullptr;
-    QAction *actArqImportar = nullptr;
     QAction *actEstabSaude = nullptr;
     QAction *actRedeHospLote = nullptr;
     QAction *actMunicipios = nullptr;
     QAction *actSair = nullptr;
 
 private:
-    void ImportarArquivo();
     void AbrirEstabelecimentos();
     void AbrirMunicipios();
     void VincularRedeEmLote();

@@ -106,7 +106,6 @@ TfrmDlgImportaArq::TfrmDlgImportaArq(QWidget *parent) : TfrmModDialogo(parent)
     grade->addWidget(ProgressBar, 4, 0, 1, 2);
     grade->addWidget(lblPorcentagem, 4, 2);
     auto *linhasLidas = new QHBoxLayout;
-    linhasLidas->setSpacing(6);
     linhasLidas->addWidget(lblMensagem1);
     linhasLidas->addWidget(lblMensagem2, 1);
     grade->addLayout(linhasLidas, 5, 0, 1, 3);

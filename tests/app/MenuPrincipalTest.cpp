@@ -3,9 +3,7 @@
 #include "TempDir.h"
 #include "TestPresenter.h"
 #include "UDmConexao.h"
-#include "UfrmDlgImportaArq.h"
 #include "UfrmDlgPlanoEstabSaude.h"
-#include "db/Connection.h"
 #include "UfrmLEstabSaude.h"
 #include "UfrmLMunicipio.h"
 #include "UfrmMenuPrincipal.h"
@@ -36,10 +34,6 @@ TEST(TfrmMenuPrincipal, AListWindowOpensOnceAndAfterClosingOpensAfresh)
         for (QAction *item : menu.MainMenu->actions())
             menus << item->text();
         EXPECT_EQ(menus, (QStringList{"Arquivo", "Cadastros       ", "Consultas      "}));
-        QStringList itensArquivo;
-        for (QAction *item : menu.MainMenu->actions().at(0)->menu()->actions())
-            itensArquivo << (item->isSeparator() ? QStringLiteral("-") : item->text());
-        EXPECT_EQ(itensArquivo, (QStringList{"Importar", "-", "Sair"}));
         QStringList cadastros;
         for (QAction *item : menu.MainMenu->actions().at(1)->menu()->actions())
             cadastros << item->text();
@@ -99,51 +93,5 @@ TEST(TfrmMenuPrincipal, AListWindowOpensOnceAndAfterClosingOpensAfresh)
     EXPECT_TRUE(frmLMunicipio.isNull());
     EXPECT_TRUE(frmLEstabSaude.isNull());
     EXPECT_TRUE(TestPresenter::global().errorBoxes().isEmpty());
-    DmConexao = nullptr;
-}
-
-TEST(TfrmMenuPrincipal, ImportarShowsTheImportWindowOnlyWithTheDatabaseHeldAlone)
-{
-    TestPresenter::global().reset();
-    TempDir pasta;
-    ASSERT_TRUE(QFile::copy(deliveredDatabasePath(), pasta.file(QStringLiteral("duno.mdb"))));
-    TDmConexao conexao(pasta.path());
-    conexao.Conectar();
-    DmConexao = &conexao;
-    ModulosRegistro modulos(conexao, [](int) {});
-    Connection outraCopia(QStringLiteral("outra-copia"));
-    outraCopia.setDatabasePath(conexao.CaminhoBanco());
-    {
-        TfrmMenuPrincipal menu;
-        EXPECT_EQ(menu.MainMenu->actions().at(0)->menu()->actions().first(), menu.actArqImportar);
-        EXPECT_EQ(menu.actArqImportar->toolTip(), QStringLiteral("importar para o sistema, arquivos gerados pela operadora"));
-
-        bool exclusivoDuranteJanela = false;
-        QString legenda;
-        whenModal<TfrmDlgImportaArq>([&](TfrmDlgImportaArq *dialogo) {
-            legenda = dialogo->windowTitle();
-            exclusivoDuranteJanela = conexao.ADOConnection.shareMode() == Connection::ShareMode::Exclusive;
-            dialogo->actCancelar->trigger();
-        });
-        menu.actArqImportar->trigger();
-        EXPECT_EQ(legenda, QStringLiteral("Importação de arquivos"));
-        EXPECT_TRUE(exclusivoDuranteJanela);
-        EXPECT_EQ(conexao.ADOConnection.shareMode(), Connection::ShareMode::DenyNone);
-        EXPECT_NO_THROW(outraCopia.open());
-
-        // With another copy open the window is not shown.
-        legenda.clear();
-        whenModal<TfrmDlgImportaArq>([&](TfrmDlgImportaArq *dialogo) {
-            legenda = dialogo->windowTitle();
-            dialogo->actCancelar->trigger();
-        }, 300);
-        menu.actArqImportar->trigger();
-        QApplication::processEvents();
-        EXPECT_TRUE(legenda.isEmpty());
-        EXPECT_EQ(TestPresenter::global().messageTexts(),
-                  QStringList{QStringLiteral("Para que a importação seja realizada, é necessário que todos os usuários "
-                                             "fechem o sistema.")});
-        EXPECT_TRUE(conexao.ADOConnection.isOpen());
-    }
     DmConexao = nullptr;
 }
