@@ -112,7 +112,7 @@ long GerarFase1(const QString &caminho, const OperadoraDux &operadora, int plano
                              .texto(14, 20, CodigoPlano(p))
                              .texto(34, 60, QStringLiteral("Plano de saude %1").arg(p))
                              .numero(94, 2, 1 + p % 3)
-                             .numero(96, 2, 1 + p % 3)
+                             .numero(96, 2, 2 + p % 2)
                              .numero(98, 2, 1 + p % 3)
                              .numero(100, 2, 1 + p % 2)
                              .texto(102, 6, QStringLiteral("199001"))

@@ -9,7 +9,10 @@
 //   import3_ratio  phase 3, 50,000 establishments and 1,000,000 links, on
 //                  the database phase 1 filled / the same rows inserted alike
 //   peak_rss_mb    the process's peak resident memory once phase 1 is in
-// An optional argument scales the sizes down (0.01 for a quick look).
+// The ratios are of processor time (user and system) of the process, which
+// other work on a shared machine does not inflate; the wall-clock figures
+// are printed on the line before. An optional argument scales the sizes
+// down (0.01 for a quick look).
 #include "AcessoExclusivo.h"
 #include "BenchSupport.h"
 #include "ExibicaoImportacao.h"
@@ -31,11 +34,35 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 namespace {
+
+// Wall-clock and processor time from its creation, in nanoseconds.
+class Relogio
+{
+public:
+    struct Tempo
+    {
+        double parede = 0;
+        double processador = 0;
+    };
+    Relogio() : m_processador(processador()) {}
+    Tempo tempo() const { return {m_parede.nanoseconds(), processador() - m_processador}; }
+
+private:
+    static double processador()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+    }
+    bench::Stopwatch m_parede;
+    double m_processador;
+};
 
 [[noreturn]] void falhar(const QString &mensagem)
 {
@@ -115,18 +142,18 @@ public:
         DmConexao = nullptr;
     }
 
-    double importar(int fase, const QString &arquivo, PresenterImportacao &presenter)
+    Relogio::Tempo importar(int fase, const QString &arquivo, PresenterImportacao &presenter)
     {
         SemExibicao exibicao;
         ImportacaoArquivo importacao(conexao, *dmControle,
                                      RegrasRegistro{*dmLookup, *dmPlanoAntigo, *dmEstabSaude, *dmMunicipio}, exibicao);
         presenter.mensagens.clear();
-        bench::Stopwatch relogio;
+        const Relogio relogio;
         const auto resultado = importacao.Importar(fase, arquivo);
-        const double ns = relogio.nanoseconds();
+        const Relogio::Tempo tempo = relogio.tempo();
         if (resultado != ImportacaoArquivo::Resultado::Gravada)
             falhar(QStringLiteral("phase %1 was not written: %2").arg(fase).arg(presenter.mensagens.join(QLatin1Char('|'))));
-        return ns;
+        return tempo;
     }
 
     int contar(const QString &tabela)
@@ -202,15 +229,15 @@ void pisoFase3(Connection &conexao, int estabelecimentos, int planos, int vincul
     guarda.commit();
 }
 
-double piso(const std::function<void(Connection &)> &inserir)
+Relogio::Tempo piso(const std::function<void(Connection &)> &inserir)
 {
     Copia copia;
     Connection conexao(QStringLiteral("piso"));
     conexao.setDatabasePath(copia.caminho());
     conexao.open();
-    bench::Stopwatch relogio;
+    const Relogio relogio;
     inserir(conexao);
-    return relogio.nanoseconds();
+    return relogio.tempo();
 }
 
 } // namespace
@@ -235,27 +262,31 @@ int main(int argc, char **argv)
     const long linhas1 = bench::GerarFase1(fase1, operadora, planos);
     const long linhas3 = bench::GerarFase3(fase3, operadora, estabelecimentos, planos, VinculosPorPlano);
 
-    const double nsImport1 = sessao->importar(1, fase1, presenter);
+    const Relogio::Tempo import1 = sessao->importar(1, fase1, presenter);
     const double picoFase1 = bench::peakResidentMegabytes();
     if (sessao->contar(QStringLiteral("TB_PLANO_ANTIGO")) != planos
         || sessao->contar(QStringLiteral("TB_FAIXA_ETARIA")) != 2 * planos)
         falhar(QStringLiteral("phase 1 did not write every plan and band"));
     if (!dmControle->MarcarFaseCriticada(2, true))
         falhar(QStringLiteral("cannot mark phase 2"));
-    const double nsImport3 = sessao->importar(3, fase3, presenter);
+    const Relogio::Tempo import3 = sessao->importar(3, fase3, presenter);
     if (sessao->contar(QStringLiteral("RL_PLANO_ESTAB_SAUDE")) != planos * VinculosPorPlano)
         falhar(QStringLiteral("phase 3 did not write every link"));
     sessao.reset();
 
-    const double nsPiso1 = piso([&](Connection &c) { pisoFase1(c, planos); });
-    const double nsPiso3 = piso([&](Connection &c) { pisoFase3(c, estabelecimentos, planos, VinculosPorPlano); });
+    const Relogio::Tempo piso1 = piso([&](Connection &c) { pisoFase1(c, planos); });
+    const Relogio::Tempo piso3 = piso([&](Connection &c) { pisoFase3(c, estabelecimentos, planos, VinculosPorPlano); });
 
     std::printf("plans=%d phase1_lines=%ld establishments=%d links=%d phase3_lines=%ld\n", planos, linhas1,
                 estabelecimentos, planos * VinculosPorPlano, linhas3);
-    std::printf("import1_ms=%.0f floor1_ms=%.0f import3_ms=%.0f floor3_ms=%.0f\n", nsImport1 / 1e6, nsPiso1 / 1e6,
-                nsImport3 / 1e6, nsPiso3 / 1e6);
-    std::printf("import1_ratio=%.2f import3_ratio=%.2f peak_rss_mb=%.0f\n", nsImport1 / nsPiso1, nsImport3 / nsPiso3,
-                picoFase1);
+    std::printf("wall: import1_ms=%.0f floor1_ms=%.0f import3_ms=%.0f floor3_ms=%.0f import1_ratio=%.2f "
+                "import3_ratio=%.2f\n",
+                import1.parede / 1e6, piso1.parede / 1e6, import3.parede / 1e6, piso3.parede / 1e6,
+                import1.parede / piso1.parede, import3.parede / piso3.parede);
+    std::printf("cpu: import1_ms=%.0f floor1_ms=%.0f import3_ms=%.0f floor3_ms=%.0f\n", import1.processador / 1e6,
+                piso1.processador / 1e6, import3.processador / 1e6, piso3.processador / 1e6);
+    std::printf("import1_ratio=%.2f import3_ratio=%.2f peak_rss_mb=%.0f\n", import1.processador / piso1.processador,
+                import3.processador / piso3.processador, picoFase1);
     setPresenter(nullptr);
     return 0;
 }
