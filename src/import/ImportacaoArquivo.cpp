@@ -35,7 +35,7 @@ ImportacaoArquivo::ImportacaoArquivo(TDmConexao &conexao, TdmControle &controle,
                                      ExibicaoImportacao &exibicao)
     : m_conexao(conexao), m_controle(controle), m_regras(regras), m_exibicao(exibicao),
       m_dm(conexao, regras.lookup), m_leitura(m_dm.cdsImportacao, m_erros), m_carga(m_dm, conexao, m_erros),
-      m_critica(m_dm, m_carga, regras, m_erros, m_adiadas)
+      m_critica(m_dm, m_carga, regras, m_erros, m_adiadas), m_gravacao(m_dm, m_carga, conexao, regras, m_erros)
 {
     m_leitura.ProgressoLeitura = [this](int linhasLidas) {
         presenter().processEvents();
@@ -51,6 +51,12 @@ ImportacaoArquivo::ImportacaoArquivo(TDmConexao &conexao, TdmControle &controle,
         m_exibicao.PrepararProgresso(visivel, primeiro, ultimo);
     };
     m_critica.MostrarProgresso = [this](int total, const QString &prefixo) { m_exibicao.MostrarProgresso(total, prefixo); };
+    m_gravacao.PrepararProgresso = [this](bool visivel, int primeiro, int ultimo) {
+        m_exibicao.PrepararProgresso(visivel, primeiro, ultimo);
+    };
+    m_gravacao.MostrarProgresso = [this](int total, const QString &prefixo) { m_exibicao.MostrarProgresso(total, prefixo); };
+    m_gravacao.MostrarGravando = [this](bool visivel) { m_exibicao.MostrarGravando(visivel); };
+    m_gravacao.ProcessarEventos = [] { presenter().processEvents(); };
 }
 
 bool ImportacaoArquivo::EmAndamento()
@@ -183,5 +189,9 @@ void ImportacaoArquivo::Criticar(int fase)
 
 bool ImportacaoArquivo::Gravar(int fase)
 {
-    throw MessageError(QStringLiteral("A gravação da Fase %1 não está disponível nesta versão do programa.").arg(fase));
+    if (fase == 1)
+        return m_gravacao.GravarFase1();
+    if (fase == 2)
+        return m_gravacao.GravarFase2();
+    return m_gravacao.GravarFase3();
 }

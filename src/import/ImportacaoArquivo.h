@@ -2,6 +2,7 @@
 
 #include "CargaImportacao.h"
 #include "CriticaImportacao.h"
+#include "GravacaoImportacao.h"
 #include "LeituraImportacao.h"
 #include "UdmImportacao.h"
 
@@ -74,4 +75,5 @@ private:
     LeituraImportacao m_leitura;
     CargaImportacao m_carga;
     CriticaImportacao m_critica;
+    GravacaoImportacao m_gravacao;
 };

@@ -48,7 +48,8 @@ void Declarar(ClientDataSet &tabela, std::initializer_list<FieldDef> campos)
 } // namespace
 
 TdmImportacao::TdmImportacao(TDmConexao &conexao, TdmLookup &lookup)
-    : m_providerItemExclAtend(conexao.ADOConnection), m_providerIndiceReajuste(conexao.ADOConnection),
+    : qryExcluiEstabSaude(conexao.ADOConnection), qryExcluiRedeHospitalar(conexao.ADOConnection),
+      m_conexao(conexao), m_providerItemExclAtend(conexao.ADOConnection), m_providerIndiceReajuste(conexao.ADOConnection),
       m_providerPlanoImportacao(conexao.ADOConnection)
 {
     cdsImportacao.addField({.name = QStringLiteral("Linha"), .type = FieldType::String, .size = TamanhoLinha});
@@ -113,6 +114,53 @@ TdmImportacao::TdmImportacao(TDmConexao &conexao, TdmLookup &lookup)
     cdsPlanoImportacao.setProvider(&m_providerPlanoImportacao);
     cdsPlanoImportacao.setReadOnly(true);
     cdsPlanoImportacao.setIndexFieldNames(QStringLiteral("cd_plano_oper"));
+
+    const auto porPlano = [](const char *tabela) {
+        return QStringList{QStringLiteral("SELECT * FROM ") + QLatin1String(tabela), QStringLiteral("WHERE"),
+                           QStringLiteral("  ID_PLANO_ANTIGO = :ID_PLANO_ANTIGO")};
+    };
+    const auto porExclusao = [](const char *tabela) {
+        return QStringList{QStringLiteral("select * from ") + QLatin1String(tabela),
+                           QStringLiteral("where id_plano_antigo = :id_plano_antigo"),
+                           QStringLiteral("    and id_excl_cobertura = :id_excl_cobertura")};
+    };
+    DeclararVisao(cdsPlanoAntigo, porPlano("TB_PLANO_ANTIGO"));
+    DeclararVisao(cdsFaixaEtaria, porPlano("TB_FAIXA_ETARIA"));
+    DeclararVisao(cdsClaImpFinanc, porPlano("TB_CLAUSULA_IMPAC_FINANC"));
+    DeclararVisao(cdsClaCobAssist, porPlano("TB_CLAUSULA_COBERTURA_ASSISTENCIAL"));
+    DeclararVisao(cdsClaExclusao, porPlano("TB_CLAUSULA_EXCLUSAO"));
+    DeclararVisao(cdsExcCobert, porPlano("TB_EXCLUSAO_COBERTURA"));
+    DeclararVisao(cdsAtendExcCobert, porExclusao("RL_ATENDIMENTO_EXCL_COBERT"));
+    DeclararVisao(cdsEspecExcCobert, porExclusao("RL_ESPECIALIDADE_EXCL_COBERT"));
+    DeclararVisao(cdsDiagExcCobert, porExclusao("RL_DIAGNOSTICO_EXCL_COBERT"));
+    DeclararVisao(cdsRedeHospitalar,
+                  {QStringLiteral("SELECT"), QStringLiteral("  PES.*,"), QStringLiteral("  EST.cd_cnpj_estab_saude,"),
+                   QStringLiteral("  EST.nm_razao_social_estab_saude"), QStringLiteral("FROM"),
+                   QStringLiteral("  RL_PLANO_ESTAB_SAUDE PES,"), QStringLiteral("  TB_ESTAB_SAUDE       EST"),
+                   QStringLiteral("WHERE PES.ID_PLANO_ANTIGO = :ID_PLANO_ANTIGO"),
+                   QStringLiteral("  AND PES.id_estab_saude  = EST.id_estab_saude")});
+    DeclararVisao(cdsEstabSaude, {QStringLiteral("SELECT * FROM TB_ESTAB_SAUDE")});
+    cdsEstabSaude.setReadOnly(true);
+
+    qryExcluiEstabSaude.setSql(QStringLiteral("delete from TB_ESTAB_SAUDE where lg_novo <> 'N'"));
+    qryExcluiRedeHospitalar.setSql(
+        QStringLiteral("delete from RL_PLANO_ESTAB_SAUDE where id_plano_antigo = :id_plano_antigo"));
+}
+
+std::array<ClientDataSet *, 10> TdmImportacao::VisoesGravacao()
+{
+    return {&cdsPlanoAntigo,  &cdsFaixaEtaria,    &cdsClaImpFinanc,   &cdsClaCobAssist,   &cdsClaExclusao,
+            &cdsRedeHospitalar, &cdsExcCobert,    &cdsEspecExcCobert, &cdsAtendExcCobert, &cdsDiagExcCobert};
+}
+
+void TdmImportacao::DeclararVisao(ClientDataSet &visao, const QStringList &sql)
+{
+    auto provider = std::make_unique<DataSetProvider>(m_conexao.ADOConnection);
+    provider->setSql(sql);
+    // The database is held exclusively while importing: the key finds the row.
+    provider->setUpdateMode(UpdateMode::WhereKeyOnly);
+    visao.setProvider(provider.get());
+    m_providersVisoes.push_back(std::move(provider));
 }
 
 std::array<ClientDataSet *, 11> TdmImportacao::TabelasCritica()

@@ -3,7 +3,11 @@
 #include "data/ClientDataSet.h"
 #include "data/DataSetProvider.h"
 
+#include "db/SqlQuery.h"
+
 #include <array>
+#include <memory>
+#include <vector>
 
 class TDmConexao;
 class TdmLookup;
@@ -57,12 +61,38 @@ public:
     // (the checks of the staged network links) and closed after.
     ClientDataSet cdsPlanoImportacao{QStringLiteral("cdsPlanoImportacao")};
 
+    // Views the writing collects rows in, each left without rows until
+    // opened for a plan; written in the order of VisoesGravacao.
+    ClientDataSet cdsPlanoAntigo{QStringLiteral("cdsPlanoAntigo")};
+    ClientDataSet cdsFaixaEtaria{QStringLiteral("cdsFaixaEtaria")};
+    ClientDataSet cdsClaImpFinanc{QStringLiteral("cdsClaImpFinanc")};
+    ClientDataSet cdsClaCobAssist{QStringLiteral("cdsClaCobAssist")};
+    ClientDataSet cdsClaExclusao{QStringLiteral("cdsClaExclusao")};
+    ClientDataSet cdsExcCobert{QStringLiteral("cdsExcCobert")};
+    ClientDataSet cdsAtendExcCobert{QStringLiteral("cdsAtendExcCobert")};
+    ClientDataSet cdsEspecExcCobert{QStringLiteral("cdsEspecExcCobert")};
+    ClientDataSet cdsDiagExcCobert{QStringLiteral("cdsDiagExcCobert")};
+    // Network links with their establishment's CNPJ and name; only the
+    // link's own columns are written.
+    ClientDataSet cdsRedeHospitalar{QStringLiteral("cdsRedeHospitalar")};
+    // The stored establishments, read once by the writing of phase 3.
+    ClientDataSet cdsEstabSaude{QStringLiteral("cdsEstabSaude")};
+    // The removal of the operator-entered establishments, and of one plan's links.
+    SqlQuery qryExcluiEstabSaude;
+    SqlQuery qryExcluiRedeHospitalar;
+
+    std::array<ClientDataSet *, 10> VisoesGravacao();
+
     // Empties every staging table.
     void EsvaziarTabelasCritica();
     std::array<ClientDataSet *, 11> TabelasCritica();
 
 private:
     void AbrirReferencia(ClientDataSet &dataSet, DataSetProvider &provider, const QStringList &sql);
+    void DeclararVisao(ClientDataSet &visao, const QStringList &sql);
+
+    TDmConexao &m_conexao;
+    std::vector<std::unique_ptr<DataSetProvider>> m_providersVisoes;
 
     DataSetProvider m_providerItemExclAtend;
     DataSetProvider m_providerIndiceReajuste;

@@ -37,7 +37,8 @@ void TdmPlanoAntigo::ConfigurarExclusoes()
     FieldDef item = descricaoDe("ItemExcCobert", 80, m_lookup.cdsItemExclCobert, "id_item_excl_cobert", "de_item_excl_cobert");
     item.displayLabel = QStringLiteral("Item de Exclusão");
     cdsExcCobert.addField(item);
-    cdsExcCobert.addField({.name = QStringLiteral("nr_quant_por_ano"), .displayLabel = QStringLiteral("Limite (qt. ano)")});
+    cdsExcCobert.addField({.name = QStringLiteral("nr_quant_por_ano"), .displayLabel = QStringLiteral("Limite (qt. ano)"),
+                           .displayFormat = QStringLiteral("#,##0")});
     cdsExcCobert.addField({.name = QStringLiteral("TxtIniClausula"), .type = FieldType::String, .size = 55,
                            .kind = FieldKind::Calculated, .displayLabel = QStringLiteral("Outras Exclusões")});
     cdsExcCobert.onCalcFields = [](ClientDataSet &e) {

@@ -49,7 +49,8 @@ double CabecalhoFabricante::Montar(ReportBand &band, double largura) const
 
     const double esquerda = LadoLogotipo + 3;
     const double larguraTextos = largura - esquerda - LarguraEmissao - 2;
-    band.addText({esquerda, 0, larguraTextos, AlturaLinha}, InstallationSettings::sitioFabricante(), normal);
+    band.addText({esquerda, 0, larguraTextos, AlturaLinha},
+                 endereco.isEmpty() ? InstallationSettings::sitioFabricante() : endereco, normal);
     band.addText({esquerda, AlturaLinha, larguraTextos, AlturaLinha + 1}, linhaAdicional, destaque);
     band.addText({esquerda, 2 * AlturaLinha + 1.5, larguraTextos, AlturaLinha}, legendaJanelaPrincipal, normal);
 

@@ -17,6 +17,8 @@ struct CabecalhoFabricante
     QString legendaJanelaPrincipal;
     QString titulo;
     QDateTime emissao = QDateTime::currentDateTime();
+    // The web address at the top; the maker's when empty.
+    QString endereco = QString();
 
     // Lays the header out at the top of the band, over the given width in
     // millimetres, and makes the band tall enough for it; gives the header's

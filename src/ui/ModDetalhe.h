@@ -93,6 +93,9 @@ protected:
 
     // Puts the cursor on the first control of the form.
     void FocarPrimeiroControle();
+    // Moves the focus to the button bar so that what is being typed reaches
+    // the record; false when a control refused its value and kept the focus.
+    bool TirarFocoDoFormulario();
 
 private:
     void ConfigurarAcoes();
@@ -100,7 +103,6 @@ private:
     ClientDataSet &Detalhe() const;
     bool Preparar();
     void ProtegerChave(bool protegida);
-    bool TirarFocoDoFormulario();
     void VerificarCamposObrigatorios();
     void AtualizarLista();
     void Navegar(void (ClientDataSet::*mover)());

@@ -9,6 +9,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QElapsedTimer>
+#include <QThread>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
@@ -325,5 +328,179 @@ INSTANTIATE_TEST_SUITE_P(
                     QString(),
                     false}),
     [](const auto &info) { return std::string(info.param.nome); });
+
+} // namespace
+
+namespace {
+
+const QString Sucesso = QStringLiteral("Informação: A importação foi concluída com sucesso\n");
+
+// A reajustment text of two file lines, joined back without a blank lost.
+const QString TextoReajuste = QStringLiteral("Reajuste anual pelo índice IGP-M apurado nos doze meses anteriores ao "
+                                             "aniversário do contrato, aplicado sobre as contraprestações vigentes.");
+
+TEST_F(DunoCliImportar, EachPhaseWrittenReadsBackAsTheFileSaid)
+{
+    ArquivoDux fase1Arquivo = arquivo(1);
+    fase1Arquivo.plano({.codigo = QStringLiteral("P1"), .nome = QStringLiteral("Plano Um"), .modalidade = 1})
+        .clausulaReajuste(1, 1, 2, TextoReajuste)
+        .clausula(QStringLiteral("PA14"), 1, 1, QStringLiteral("Carência de 180 dias"))
+        .clausula(QStringLiteral("PA15"), 1, 1, QStringLiteral("Rescisão unilateral"))
+        .clausula(QStringLiteral("PA16"), 1, 1, QStringLiteral("Faixas com percentuais"))
+        .faixaEtaria(0, 17, 0)
+        .faixaEtaria(18, 99, 3000);
+    Execucao execucao = importar({QStringLiteral("1"), fase1Arquivo.gravar(dir, QStringLiteral("f1.dux"))});
+    ASSERT_EQ(execucao.saida, 0) << execucao.erros.toStdString() << execucao.saidaPadrao.toStdString();
+    EXPECT_EQ(execucao.erros, Confirmacao + Sucesso) << execucao.erros.toStdString() << execucao.saidaPadrao.toStdString();
+    EXPECT_TRUE(execucao.saidaPadrao.isEmpty());
+    EXPECT_EQ(consultar(QStringLiteral(
+                  "select cd_plano_oper, nm_comercial_plano, id_tipo_contr, id_tipo_segm, id_tipo_abran, "
+                  "id_tipo_moda_financ, dt_inic_comerc, dt_fim_comerc, id_tipo_clau_reaj, de_clau_reaj, "
+                  "id_indice_reajuste, id_tipo_clau_reci, de_clau_reci, id_tipo_clau_faix_etaria, de_clau_faix_etaria, "
+                  "lg_plano_reembolso, lg_fm_coparticipacao, lg_fm_franquia from TB_PLANO_ANTIGO")),
+              QStringList{QStringLiteral("P1|Plano Um|1|2|1|1|199001|199812|1|") + TextoReajuste
+                          + QStringLiteral("|2|1|Rescisão unilateral|1|Faixas com percentuais|N|N|N")});
+    EXPECT_EQ(consultar(QStringLiteral("select de_clau_financ, id_tipo_clau_impa_financ from TB_CLAUSULA_IMPAC_FINANC")),
+              QStringList{QStringLiteral("Carência de 180 dias|1")});
+    EXPECT_EQ(consultar(QStringLiteral("select nr_idade_inicial, nr_idade_final, pc_reajuste from TB_FAIXA_ETARIA "
+                                       "order by 1")),
+              (QStringList{QStringLiteral("0|17|0"), QStringLiteral("18|99|30")}));
+
+    ArquivoDux fase2Arquivo = arquivo(2);
+    fase2Arquivo.planoReferencia(7, QStringLiteral("P1"), QStringLiteral("Plano Um"))
+        .clausulaAssistencial(QStringLiteral("PA23"), 1, QStringLiteral("Cobre consultas e exames"))
+        .clausulaAssistencial(QStringLiteral("PA24"), 1, QStringLiteral("Exclui tratamentos estéticos"))
+        .exclusao({.sequencial = 1, .item = 28, .tipo = 2, .quantidade = 3, .outrosItens = QStringLiteral("Outros")})
+        .outrasExclusoes(1, QStringLiteral("Outras exclusões"))
+        .atendimentoExcluido(1, 2)
+        .especialidadeExcluida(1, 6101)
+        .diagnosticoExcluido(1, QStringLiteral("A00"));
+    execucao = importar({QStringLiteral("2"), fase2Arquivo.gravar(dir, QStringLiteral("f2.dux"))});
+    ASSERT_EQ(execucao.saida, 0) << execucao.erros.toStdString() << execucao.saidaPadrao.toStdString();
+    EXPECT_EQ(execucao.erros, Confirmacao + Sucesso) << execucao.erros.toStdString() << execucao.saidaPadrao.toStdString();
+    const QString plano = consultar(QStringLiteral("select id_plano_antigo from TB_PLANO_ANTIGO")).value(0);
+    EXPECT_EQ(consultar(QStringLiteral("select id_plano_antigo, de_clau_cobe_assi from TB_CLAUSULA_COBERTURA_ASSISTENCIAL")),
+              QStringList{plano + QStringLiteral("|Cobre consultas e exames")});
+    EXPECT_EQ(consultar(QStringLiteral("select id_plano_antigo, de_clau_exclusao from TB_CLAUSULA_EXCLUSAO")),
+              QStringList{plano + QStringLiteral("|Exclui tratamentos estéticos")});
+    EXPECT_EQ(consultar(QStringLiteral("select id_plano_antigo, id_tipo_excl_cobert, id_item_excl_cobert, "
+                                       "trim(de_outros_itens_excl_cobert), de_outras_excl_cobert, nr_quant_por_ano "
+                                       "from TB_EXCLUSAO_COBERTURA")),
+              QStringList{plano + QStringLiteral("|2|28|Outros|Outras exclusões|3")})
+        << consultar(QStringLiteral("select * from TB_EXCLUSAO_COBERTURA")).join(QLatin1Char('#')).toStdString();
+    EXPECT_EQ(consultar(QStringLiteral("select id_plano_antigo, id_item_excl_cobert, id_tipo_atend from "
+                                       "RL_ATENDIMENTO_EXCL_COBERT")),
+              QStringList{plano + QStringLiteral("|28|2")});
+    EXPECT_EQ(consultar(QStringLiteral("select id_especialidade from RL_ESPECIALIDADE_EXCL_COBERT")),
+              QStringList{QStringLiteral("6101")});
+    EXPECT_EQ(consultar(QStringLiteral("select cd_diagnostico from RL_DIAGNOSTICO_EXCL_COBERT")),
+              QStringList{QStringLiteral("A00")});
+
+    const QString cnpjHospital = CnpjComDigitos(QStringLiteral("112223330001"));
+    ArquivoDux fase3Arquivo = arquivo(3);
+    fase3Arquivo.estabelecimento({.idExterno = 1, .cnpj = cnpjHospital, .razaoSocial = QStringLiteral("Hospital Central")})
+        .vinculo(QStringLiteral("P1"), cnpjHospital);
+    execucao = importar({QStringLiteral("3"), fase3Arquivo.gravar(dir, QStringLiteral("f3.dux"))});
+    ASSERT_EQ(execucao.saida, 0) << execucao.erros.toStdString() << execucao.saidaPadrao.toStdString();
+    EXPECT_EQ(execucao.erros, Confirmacao + Sucesso) << execucao.erros.toStdString() << execucao.saidaPadrao.toStdString();
+    EXPECT_EQ(consultar(QStringLiteral("select cd_cnpj_estab_saude, nm_razao_social_estab_saude, codigomunicipio, "
+                                       "lg_novo, cd_tipo_estab_saude from TB_ESTAB_SAUDE")),
+              QStringList{cnpjHospital + QStringLiteral("|Hospital Central|3550308|S|1000")});
+    EXPECT_EQ(consultar(QStringLiteral("select p.cd_plano_oper, e.cd_cnpj_estab_saude from RL_PLANO_ESTAB_SAUDE r "
+                                       "join TB_PLANO_ANTIGO p on p.id_plano_antigo = r.id_plano_antigo "
+                                       "join TB_ESTAB_SAUDE e on e.id_estab_saude = r.id_estab_saude")),
+              QStringList{QStringLiteral("P1|") + cnpjHospital});
+    EXPECT_EQ(consultar(QStringLiteral("select lg_info_criticar from TB_CONTROLE order by 1")),
+              (QStringList{QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("S")}));
+}
+
+TEST_F(DunoCliImportar, LineEndsOfOtherSystemsImportAlike)
+{
+    const QByteArray crlf = fase1().conteudo();
+    for (const QByteArray &conteudo : {QByteArray(crlf).replace("\r\n", "\n"), crlf.chopped(2)}) {
+        const Execucao execucao = importar({QStringLiteral("1"), dir.write(QStringLiteral("f.dux"), conteudo)});
+        EXPECT_EQ(execucao.saida, 0) << execucao.erros.toStdString() << execucao.saidaPadrao.toStdString();
+        EXPECT_EQ(consultar(QStringLiteral("select cd_plano_oper from TB_PLANO_ANTIGO")), QStringList{"P1"});
+        EXPECT_EQ(consultar(QStringLiteral("select count(*) from TB_FAIXA_ETARIA")), QStringList{"2"});
+    }
+}
+
+TEST_F(DunoCliImportar, AFileWithErrorsPrintsItsNumberedLinesAndWritesNothing)
+{
+    ArquivoDux dux(1);
+    dux.operadora(QStringLiteral("654321"), cnpj)
+        .plano({.codigo = QStringLiteral("P1"), .modalidade = 1, .reembolso = QStringLiteral("X")})
+        .faixaEtaria(0, 99, 0);
+    const QStringList antes = estadoBanco();
+
+    const Execucao execucao = importar({QStringLiteral("1"), dux.gravar(dir)});
+
+    EXPECT_EQ(execucao.saida, 1);
+    const QStringList linhas = execucao.saidaPadrao.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(linhas.size(), 2) << execucao.saidaPadrao.toStdString();
+    EXPECT_EQ(linhas.first(), QStringLiteral("1\tNúmero do Registro da Operadora não confere"));
+    for (int i = 0; i < linhas.size(); ++i)
+        EXPECT_TRUE(linhas.at(i).startsWith(QString::number(i + 1) + QLatin1Char('\t'))) << linhas.at(i).toStdString();
+    EXPECT_TRUE(linhas.at(1).startsWith(QStringLiteral("2\tPlano da linha 2:  "))) << linhas.at(1).toStdString();
+    EXPECT_EQ(execucao.erros, Confirmacao + Falha + QStringLiteral("Erros ocorridos na crítica/importação dos dados da Fase 1\n"));
+    EXPECT_EQ(estadoBanco(), antes);
+}
+
+// A plan of the large file: its sequence number and the clauses and bands it
+// was written with, as the database must hold them all or none.
+TEST_F(DunoCliImportar, KilledWhileWritingLeavesTheDatabaseWholeAndAsBeforeOrWithWholePlans)
+{
+    constexpr int Planos = 3'000;
+    ArquivoDux dux = arquivo(1);
+    for (int p = 1; p <= Planos; ++p)
+        dux.plano({.codigo = QStringLiteral("P%1").arg(p), .modalidade = 1})
+            .clausulaReajuste(1, 1, 2, QStringLiteral("Reajuste anual"))
+            .clausula(QStringLiteral("PA15"), 1, 1, QStringLiteral("Rescisão"))
+            .clausula(QStringLiteral("PA16"), 1, 1, QStringLiteral("Faixas"))
+            .faixaEtaria(0, 58, 0)
+            .faixaEtaria(59, 99, 3000);
+    const QString caminho = dux.gravar(dir);
+    const QStringList antes = estadoBanco();
+    const QString diario = banco + QStringLiteral("-journal");
+    const QString wal = banco + QStringLiteral("-wal");
+
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setReadChannel(QProcess::StandardError);
+    p.start(QStringLiteral(DUNO_CLI), {QStringLiteral("--sim"), QStringLiteral("--banco"), banco,
+                                       QStringLiteral("importar"), QStringLiteral("1"), caminho});
+    ASSERT_TRUE(p.waitForStarted());
+    // The writing has begun once, after the question, the engine keeps its
+    // journal beside the file (the start-up's write test keeps one too).
+    QElapsedTimer espera;
+    espera.start();
+    QByteArray erros;
+    while (!erros.contains("Confirma") && p.state() == QProcess::Running && espera.elapsed() < 60'000) {
+        p.waitForReadyRead(50);
+        erros += p.readAllStandardError();
+    }
+    while (!QFile::exists(diario) && !QFile::exists(wal) && p.state() == QProcess::Running && espera.elapsed() < 60'000)
+        QThread::msleep(2);
+    ASSERT_EQ(p.state(), QProcess::Running) << "the import ended before it was killed";
+    QThread::msleep(100);
+    ASSERT_EQ(p.state(), QProcess::Running) << "the writing ended before it was killed";
+    ASSERT_TRUE(QFile::exists(diario) || QFile::exists(wal));
+    ::kill(pid_t(p.processId()), SIGKILL);
+    p.waitForFinished(-1);
+    ASSERT_EQ(p.exitStatus(), QProcess::CrashExit);
+
+    EXPECT_EQ(consultar(QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+    const int gravados = consultar(QStringLiteral("select count(*) from TB_PLANO_ANTIGO")).value(0).toInt();
+    if (gravados == 0) {
+        EXPECT_EQ(estadoBanco(), antes);
+    } else {
+        // Only whole plans: each with its texts and both of its bands.
+        EXPECT_EQ(consultar(QStringLiteral("select count(*) from TB_PLANO_ANTIGO where de_clau_reaj is null "
+                                           "or de_clau_faix_etaria is null or (select count(*) from TB_FAIXA_ETARIA f "
+                                           "where f.id_plano_antigo = TB_PLANO_ANTIGO.id_plano_antigo) <> 2")),
+                  QStringList{QStringLiteral("0")});
+        EXPECT_EQ(consultar(QStringLiteral("select count(*) from TB_FAIXA_ETARIA")).value(0).toInt(), 2 * gravados);
+    }
+}
 
 } // namespace

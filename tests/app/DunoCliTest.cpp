@@ -1,3 +1,5 @@
+#include "PlanosExemplo.h"
+#include "RelatorioPdf.h"
 #include "TempDir.h"
 #include "db/ShareLock.h"
 
@@ -73,6 +75,15 @@ Execucao executar(const QString &programa, const QStringList &argumentos, Restri
     p.start(programa, argumentos);
     p.waitForFinished(-1);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The program's lines on standard error, without the notes Qt's GUI
+// platform prints about the machine (a missing runtime folder, say).
+QStringList mensagens(const Execucao &execucao)
+{
+    QStringList linhas = execucao.erros.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    linhas.removeIf([](const QString &linha) { return linha.startsWith(QLatin1String("QStandardPaths: ")); });
+    return linhas;
 }
 
 QByteArray ler(const QString &caminho)
@@ -395,4 +406,68 @@ TEST_F(DunoCli, BancoOptionWorksOnTheNamedFileAndNeverCreatesOne)
                      copia})
                   .saida,
               2);
+}
+
+TEST_F(DunoCli, RelatorioPlanosWritesThePlansReportToAPdf)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("planos"));
+        db.setDatabaseName(banco());
+        ASSERT_TRUE(db.open());
+        for (const QString &sql : SqlPlanosExemplo())
+            ASSERT_TRUE(QSqlQuery(db).exec(sql)) << sql.toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("planos"));
+
+    const QString todos = dir.file(QStringLiteral("todos.pdf"));
+    const QString saida = dir.file(QStringLiteral("saida.txt"));
+    const Execucao tudo = executar(programa(), {QStringLiteral("relatorio-planos"), todos}, Restricao::Nenhuma, saida);
+    ASSERT_EQ(tudo.saida, 0) << tudo.erros.toStdString();
+    EXPECT_EQ(ler(saida), todos.toUtf8() + "\n");
+    const QStringList paginas = paginasDoPdf(todos);
+    ASSERT_EQ(paginas.size(), 4); // the first plan takes two pages
+    const char *codigos[] = {"P001", "P001", "P002", "P003"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(paginas[i].simplified().contains(QStringLiteral("Código: ") + QLatin1String(codigos[i])))
+            << paginas[i].toStdString();
+        EXPECT_TRUE(paginas[i].contains(QStringLiteral("Relatório de Planos Antigos")));
+    }
+    const QString p001 = (paginas[0] + paginas[1]).simplified();
+    for (const char *secao : {"Dados Gerais", "Tabela de Faixa Etária", "Exclusões de cobertura", "Diagnósticos",
+                              "2 estabelecimentos de saúde"})
+        EXPECT_TRUE(p001.contains(QString::fromUtf8(secao))) << secao;
+
+    const QString um = dir.file(QStringLiteral("um.pdf"));
+    const Execucao plano = rodar({QStringLiteral("--banco"), banco(), QStringLiteral("relatorio-planos"),
+                                  QStringLiteral("--plano"), QStringLiteral("P003"), um});
+    ASSERT_EQ(plano.saida, 0) << plano.erros.toStdString();
+    const QString texto = textoDoPdf(um);
+    EXPECT_TRUE(texto.simplified().contains(QStringLiteral("Código: P003")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("P001")));
+
+    const QString nenhum = dir.file(QStringLiteral("nenhum.pdf"));
+    const Execucao desconhecido =
+        rodar({QStringLiteral("relatorio-planos"), QStringLiteral("--plano"), QStringLiteral("X9"), nenhum});
+    EXPECT_EQ(desconhecido.saida, 1);
+    EXPECT_EQ(mensagens(desconhecido), QStringList{QStringLiteral("E R R O: Plano de código \"X9\" não cadastrado.")});
+    EXPECT_FALSE(QFile::exists(nenhum));
+
+    const QString falta = dir.file(QStringLiteral("falta.mdb"));
+    const Execucao semBanco = rodar({QStringLiteral("--banco"), falta, QStringLiteral("relatorio-planos"), nenhum});
+    EXPECT_EQ(semBanco.saida, 1);
+    EXPECT_TRUE(semBanco.erros.contains(falta)) << semBanco.erros.toStdString();
+    EXPECT_FALSE(QFile::exists(falta));
+
+    EXPECT_EQ(rodar({QStringLiteral("relatorio-planos")}).saida, 2);
+    EXPECT_EQ(rodar({QStringLiteral("relatorio-planos"), QStringLiteral("--plano"), um}).saida, 2);
+}
+
+TEST_F(DunoCli, RelatorioPlanosWithNoPlanSaysSoAndWritesNothing)
+{
+    const QString arquivo = dir.file(QStringLiteral("vazio.pdf"));
+    const Execucao vazio = rodar({QStringLiteral("relatorio-planos"), arquivo});
+    EXPECT_EQ(vazio.saida, 1);
+    EXPECT_EQ(mensagens(vazio), QStringList{QStringLiteral("Informação: Não existe planos a serem impressos!")});
+    EXPECT_FALSE(QFile::exists(arquivo));
 }

@@ -25,10 +25,13 @@ struct ContextoCli
 
 // One command of duno-cli: its name, its usage lines (after
 // "duno-cli [--sim] [--banco ARQUIVO] ") and what runs it. executar returns
-// the exit status; SaidaUso for wrong arguments.
+// the exit status; SaidaUso for wrong arguments. A command that draws pages
+// (fonts, pictures) runs under a GUI application on the offscreen platform,
+// which needs no display; the others under a core application.
 struct ComandoCli
 {
     const char *nome;
     const char *uso;
     int (*executar)(ContextoCli &contexto);
+    bool desenha = false;
 };

@@ -6,3 +6,4 @@
 int ExecutarBackup(ContextoCli &contexto);
 int ExecutarRestore(ContextoCli &contexto);
 int ExecutarImportar(ContextoCli &contexto);
+int ExecutarRelatorioPlanos(ContextoCli &contexto);

@@ -6,9 +6,11 @@
 #include "ConsolePresenter.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -16,6 +18,7 @@ const ComandoCli Comandos[] = {
     {"backup", "backup ARQUIVO", ExecutarBackup},
     {"restore", "restore ARQUIVO", ExecutarRestore},
     {"importar", "importar FASE ARQUIVO   (FASE: 1, 2 ou 3)", ExecutarImportar},
+    {"relatorio-planos", "relatorio-planos [--plano CODIGO] ARQUIVO.pdf", ExecutarRelatorioPlanos, true},
 };
 
 int uso()
@@ -33,8 +36,9 @@ int uso()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QStringList argumentos = app.arguments().mid(1);
+    QStringList argumentos;
+    for (int i = 1; i < argc; ++i)
+        argumentos << QString::fromLocal8Bit(argv[i]);
 
     bool respostaSim = false;
     QString banco;
@@ -55,6 +59,14 @@ int main(int argc, char **argv)
                                       [&nome](const ComandoCli &c) { return nome == QLatin1String(c.nome); });
     if (comando == std::end(Comandos))
         return uso();
+
+    std::unique_ptr<QCoreApplication> app;
+    if (comando->desenha) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
 
     ConsolePresenter console(respostaSim);
     setPresenter(&console);

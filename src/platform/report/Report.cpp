@@ -245,11 +245,16 @@ void Report::Layout::print(ReportBand &band, bool breakable)
 {
     if (band.isEmpty() || (band.beforePrint && !band.beforePrint(band)))
         return;
+    if (breakable && band.forceNewPage && m_bodyOnPage) {
+        endPage();
+        startPage();
+    }
     std::vector<double> textHeights;
     const double height = bandHeight(band, textHeights);
-    // A band that does not fit goes to the next page, unless the page holds
-    // nothing but its headers: a band taller than a page prints, cut.
-    if (breakable && m_bodyOnPage && m_y + height > footerTop()) {
+    // A band that does not fit, with the room it wants below it, goes to the
+    // next page, unless the page holds nothing but its headers: a band taller
+    // than a page prints, cut.
+    if (breakable && m_bodyOnPage && m_y + height + band.spaceBelow > footerTop()) {
         endPage();
         startPage();
     }

@@ -48,6 +48,12 @@ public:
     bool bottomLine = false;
     // Left below the tallest stretching element.
     double stretchPadding = 0;
+    // Starts a new page before it prints, unless the page holds nothing but
+    // its headers yet. May be set by beforePrint, band by band.
+    bool forceNewPage = false;
+    // Goes to the next page unless this much room is left below it too, so
+    // that a heading stays with what follows it.
+    double spaceBelow = 0;
     // Called before the band prints, with the dataset on its row; may change
     // the band (its background, say) and gives false to leave it out.
     std::function<bool(ReportBand &band)> beforePrint;

@@ -166,3 +166,41 @@ TEST(ReportLayout, ABandTallerThanAPagePrintsCutInsteadOfLoopingAndAnEmptyReport
     EXPECT_EQ(prepared->pageCount(), 1);
     EXPECT_TRUE(textsOf(*prepared, 0).contains(QStringLiteral("Página: 1 de 1")));
 }
+
+TEST(ReportLayout, ABandThatForcesANewPageStartsOneUnlessThePageHoldsOnlyItsHeaders)
+{
+    ClientDataSet ds;
+    fillErrorLines(ds, {"a1", "a2", "b1", "c1"});
+    Report report;
+    shapeReport(report, ds);
+    // The rows whose message ends in 1 start a page; the first of them
+    // finds an empty page and stays on it.
+    report.detail.beforePrint = [&](ReportBand &band) {
+        band.forceNewPage = ds.fieldByName(QStringLiteral("Mensagem")).asString().endsWith(QLatin1Char('1'));
+        return true;
+    };
+    const auto prepared = report.prepare();
+    ASSERT_EQ(prepared->pageCount(), 3);
+    EXPECT_EQ(rowsOn(*prepared, 0), (std::vector<int>{0, 1}));
+    EXPECT_EQ(rowsOn(*prepared, 1), (std::vector<int>{2}));
+    EXPECT_EQ(rowsOn(*prepared, 2), (std::vector<int>{3}));
+    EXPECT_TRUE(textsOf(*prepared, 2).contains(QStringLiteral("Página: 3 de 3")));
+}
+
+TEST(ReportLayout, ABandThatWantsRoomBelowItGoesToTheNextPageWithoutIt)
+{
+    ClientDataSet ds;
+    fillErrorLines(ds, numbered(120));
+    Report report;
+    shapeReport(report, ds);
+    const int primeiraPagina = int(rowsOn(*report.prepare(), 0).size());
+
+    // The last row that fits on the first page now wants a row's room below it.
+    report.detail.beforePrint = [&](ReportBand &band) {
+        band.spaceBelow = report.rowNumber() == primeiraPagina - 1 ? 5 : 0;
+        return true;
+    };
+    const auto prepared = report.prepare();
+    EXPECT_EQ(int(rowsOn(*prepared, 0).size()), primeiraPagina - 1);
+    EXPECT_EQ(rowsOn(*prepared, 1).front(), primeiraPagina - 1);
+}

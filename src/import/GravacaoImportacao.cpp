@@ -1,0 +1,391 @@
+#include "GravacaoImportacao.h"
+
+#include "CargaImportacao.h"
+#include "CriticaImportacao.h"
+#include "ErroConversao.h"
+#include "MessageError.h"
+#include "UDmConexao.h"
+#include "UdmControle.h"
+#include "UdmImportacao.h"
+#include "UdmPlanoAntigo.h"
+#include "data/ClientDataSet.h"
+#include "data/DataSetProvider.h"
+#include "data/Field.h"
+#include "data/FieldFormat.h"
+#include "data/UpdateRefusal.h"
+#include "db/DbError.h"
+
+#include <QSqlError>
+
+namespace {
+
+enum ComandoSavepoint { Abrir, Liberar, Desfazer };
+
+const char *const TextoSavepoint[] = {"SAVEPOINT linha_importacao", "RELEASE linha_importacao",
+                                      "ROLLBACK TO linha_importacao"};
+
+} // namespace
+
+GravacaoImportacao::GravacaoImportacao(TdmImportacao &dm, CargaImportacao &carga, TDmConexao &conexao,
+                                       const RegrasRegistro &regras, ListaErros &erros)
+    : m_dm(dm), m_carga(carga), m_conexao(conexao), m_regras(regras), m_erros(erros)
+{
+    m_dm.cdsPlanoAntigo.beforePost = [this](ClientDataSet &plano) {
+        if (plano.state() == DataSetState::Insert)
+            plano.fieldByName(QStringLiteral("id_plano_antigo")).setValue(m_regras.planoAntigo.NovoIdPlano());
+        Field &codigo = plano.fieldByName(QStringLiteral("cd_plano_oper"));
+        codigo.setValue(codigo.asString().trimmed());
+    };
+    m_dm.cdsPlanoAntigo.beforeDelete = [this](ClientDataSet &plano) {
+        ApagarFilhos(plano.fieldByName(QStringLiteral("id_plano_antigo")).asInteger());
+    };
+}
+
+GravacaoImportacao::~GravacaoImportacao()
+{
+    m_dm.cdsPlanoAntigo.beforePost = nullptr;
+    m_dm.cdsPlanoAntigo.beforeDelete = nullptr;
+}
+
+bool GravacaoImportacao::PercorrerLinhas(const std::function<void(int d)> &gravarLinha, int linhasPorEventos,
+                                        const std::function<void()> &depoisDaLinha,
+                                        const std::function<void()> &aoFalhar)
+{
+    ClientDataSet &linhas = m_dm.cdsImportacao;
+    const int total = linhas.recordCount();
+    for (int i = 0; i < 3; ++i) {
+        m_savepoint[i] = std::make_unique<QSqlQuery>(m_conexao.ADOConnection.database());
+        if (!m_savepoint[i]->prepare(QString::fromLatin1(TextoSavepoint[i])))
+            throw DbError(m_savepoint[i]->lastError().text());
+    }
+    int desdeEventos = 0;
+    linhas.first();
+    while (!linhas.eof()) {
+        const int numero = NumeroLinha();
+        try {
+            AbrirLinha();
+            gravarLinha(N(4, 1));
+            FecharLinha();
+            if (depoisDaLinha)
+                depoisDaLinha();
+        } catch (const std::exception &erro) {
+            DesfazerLinha();
+            m_erros.append(QStringLiteral("Não foi possível gravar a linha ") + QString::number(numero)
+                           + QStringLiteral(" do arquivo: ") + errorMessage(erro));
+            if (aoFalhar) {
+                // What the phase still writes after a failure goes in a savepoint of its own.
+                try {
+                    AbrirLinha();
+                    aoFalhar();
+                    FecharLinha();
+                } catch (const std::exception &erroFinal) {
+                    DesfazerLinha();
+                    m_erros.append(errorMessage(erroFinal));
+                }
+            }
+            m_conexao.ConfirmarTransacao();
+            return false;
+        }
+        linhas.next();
+        if (MostrarProgresso)
+            MostrarProgresso(total, Importando);
+        if (++desdeEventos >= linhasPorEventos) {
+            desdeEventos = 0;
+            if (ProcessarEventos)
+                ProcessarEventos();
+        }
+    }
+    return true;
+}
+
+void GravacaoImportacao::AbrirLinha()
+{
+    m_conexao.IniciarTransacao();
+    if (!m_savepoint[Abrir]->exec())
+        throw DbError(m_savepoint[Abrir]->lastError().text());
+}
+
+void GravacaoImportacao::FecharLinha()
+{
+    if (!m_savepoint[Liberar]->exec())
+        throw DbError(m_savepoint[Liberar]->lastError().text());
+}
+
+void GravacaoImportacao::MarcarLinha()
+{
+    FecharLinha();
+    AbrirLinha();
+}
+
+void GravacaoImportacao::DesfazerLinha()
+{
+    for (ClientDataSet *visao : m_dm.VisoesGravacao())
+        if (visao->isActive())
+            visao->cancel();
+    if (m_conexao.ADOConnection.inTransaction()) {
+        m_savepoint[Desfazer]->exec();
+        m_savepoint[Liberar]->exec();
+    }
+}
+
+void GravacaoImportacao::DescartarVisoes()
+{
+    for (ClientDataSet *visao : m_dm.VisoesGravacao())
+        if (visao->isActive())
+            visao->cancelUpdates();
+    m_coletadas.clear();
+}
+
+bool GravacaoImportacao::ConcluirFase(const std::function<void()> &concluir)
+{
+    try {
+        AbrirLinha();
+        concluir();
+        FecharLinha();
+        return true;
+    } catch (const std::exception &erro) {
+        DesfazerLinha();
+        DescartarVisoes();
+        m_erros.append(errorMessage(erro));
+        m_conexao.ConfirmarTransacao();
+        return false;
+    }
+}
+
+void GravacaoImportacao::LerPlanosGravados()
+{
+    m_planosGravados.clear();
+    SqlQuery &q = m_conexao.qryGeneric;
+    q.close();
+    q.clearParams();
+    q.setSql(QStringLiteral("SELECT id_plano_antigo, cd_plano_oper FROM TB_PLANO_ANTIGO"));
+    for (q.open(); !q.eof(); q.next())
+        m_planosGravados.insert(q.asString(QStringLiteral("cd_plano_oper")).trimmed().toCaseFolded(),
+                                q.asInteger(QStringLiteral("id_plano_antigo")));
+    q.close();
+}
+
+void GravacaoImportacao::GravarPendentes()
+{
+    for (ClientDataSet *visao : m_dm.VisoesGravacao()) {
+        if (!visao->isActive() || visao->changeCount() == 0)
+            continue;
+        // The rows posted here, each once, and only those: the quick way.
+        std::vector<std::pair<int, bool>> &coletadas = m_coletadas[visao];
+        const bool semAlteracao =
+            std::none_of(coletadas.begin(), coletadas.end(), [](const auto &c) { return !c.second; });
+        if (int(coletadas.size()) == visao->changeCount() && (semAlteracao || PrepararGravacao(*visao).alteracao)) {
+            GravarColetadas(*visao, coletadas);
+            visao->mergeChangeLog();
+            coletadas.clear();
+            continue;
+        }
+        coletadas.clear();
+        QString recusa;
+        visao->onReconcileError = [&recusa](const UpdateError &erro) {
+            if (recusa.isEmpty())
+                recusa = erro.message;
+            return ReconcileAction::Skip;
+        };
+        const int recusados = visao->applyUpdates(0);
+        visao->onReconcileError = nullptr;
+        if (recusados > 0)
+            throw MessageError(recusa);
+    }
+}
+
+GravacaoImportacao::GravacaoVisao &GravacaoImportacao::PrepararGravacao(ClientDataSet &visao)
+{
+    GravacaoVisao &gravacao = m_gravacoes[&visao];
+    if (!gravacao.insercao) {
+        const QString tabela = visao.provider()->updateTable(visao.effectiveSql());
+        const TableInfo &info = visao.provider()->tableInfo(tabela);
+        QStringList colunas;
+        QStringList marcas;
+        QStringList atribuicoes;
+        QStringList condicoes;
+        for (int i = 0; i < visao.fieldCount(); ++i) {
+            const FieldDef &def = visao.fieldDef(i);
+            if (def.kind != FieldKind::Data || !info.hasColumn(def.name))
+                continue;
+            gravacao.campos.push_back(i);
+            colunas << def.name;
+            marcas << QStringLiteral("?");
+            atribuicoes << def.name + QStringLiteral(" = ?");
+        }
+        for (const QString &coluna : info.primaryKey) {
+            gravacao.chave.push_back(visao.fieldByName(coluna).index());
+            condicoes << coluna + QStringLiteral(" = ?");
+        }
+        const auto preparar = [this](const QString &sql) {
+            auto consulta = std::make_unique<QSqlQuery>(m_conexao.ADOConnection.database());
+            if (!consulta->prepare(sql))
+                throw DbError(consulta->lastError().text());
+            return consulta;
+        };
+        gravacao.insercao = preparar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                         .arg(tabela, colunas.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))));
+        if (!condicoes.isEmpty())
+            gravacao.alteracao = preparar(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                              .arg(tabela, atribuicoes.join(QLatin1Char(',')),
+                                                   condicoes.join(QStringLiteral(" AND "))));
+    }
+    return gravacao;
+}
+
+void GravacaoImportacao::GravarColetadas(ClientDataSet &visao, const std::vector<std::pair<int, bool>> &linhas)
+{
+    GravacaoVisao &gravacao = PrepararGravacao(visao);
+    for (const auto &[linha, nova] : linhas) {
+        QSqlQuery &consulta = nova ? *gravacao.insercao : *gravacao.alteracao;
+        int k = 0;
+        for (int campo : gravacao.campos)
+            consulta.bindValue(k++, toSqlValue(visao.valueAt(linha, campo), visao.fieldDef(campo).type));
+        if (!nova)
+            for (int campo : gravacao.chave)
+                consulta.bindValue(k++, toSqlValue(visao.valueAt(linha, campo), visao.fieldDef(campo).type));
+        if (!consulta.exec())
+            throw MessageError(updateRefusal(consulta.lastError(), nova ? UpdateKind::Insert : UpdateKind::Modify).message);
+        if (!nova && consulta.numRowsAffected() == 0)
+            throw MessageError(notFoundMessage());
+    }
+}
+
+void GravacaoImportacao::Postar(ClientDataSet &visao)
+{
+    const bool nova = visao.state() == DataSetState::Insert;
+    visao.post();
+    m_coletadas[&visao].emplace_back(visao.bookmark(), nova);
+}
+
+void GravacaoImportacao::Falhar(const QString &mensagem) const
+{
+    throw MessageError(mensagem);
+}
+
+void GravacaoImportacao::MarcarFase(int fase)
+{
+    TdmControle controle(m_conexao);
+    if (!controle.MarcarFaseCriticada(fase, true))
+        Falhar(QStringLiteral("Não foi possível marcar a fase ") + QString::number(fase) + QStringLiteral(" como importada."));
+}
+
+void GravacaoImportacao::Encerrar()
+{
+    m_dm.cdsImportacao.close();
+    for (ClientDataSet *visao : m_dm.VisoesGravacao())
+        visao->close();
+    m_savepoint[Abrir].reset();
+    m_savepoint[Liberar].reset();
+    m_savepoint[Desfazer].reset();
+    m_gravacoes.clear();
+    m_coletadas.clear();
+    m_rejeitados.clear();
+    m_planosRejeitados.clear();
+    if (PrepararProgresso)
+        PrepararProgresso(false, 0, 0);
+}
+
+void GravacaoImportacao::LerRejeitados()
+{
+    m_rejeitados.clear();
+    m_planosRejeitados.clear();
+    for (ClientDataSet *tabela : m_dm.TabelasCritica()) {
+        QSet<int> &linhas = m_rejeitados[tabela];
+        Field &dadosOK = tabela->fieldByName(QStringLiteral("DadosOK"));
+        Field &linha = tabela->fieldByName(QStringLiteral("Linha"));
+        Field *plano = tabela->findField(QStringLiteral("id_plano_antigo"));
+        for (tabela->first(); !tabela->eof(); tabela->next()) {
+            if (dadosOK.asString() != QLatin1String("N"))
+                continue;
+            linhas.insert(linha.asInteger());
+            if (tabela == &m_dm.cdsCriticaPlanoAntigo && plano)
+                m_planosRejeitados.insert(plano->asInteger());
+        }
+    }
+}
+
+bool GravacaoImportacao::RegistroAceito(ClientDataSet &tabela, int linha)
+{
+    return !m_rejeitados.value(&tabela).contains(linha);
+}
+
+bool GravacaoImportacao::PlanoAceito()
+{
+    return !m_planosRejeitados.contains(ChavePlanoDaLinha());
+}
+
+bool GravacaoImportacao::ApagarPlano(int id)
+{
+    ClientDataSet &planos = m_dm.cdsPlanoAntigo;
+    ReabrirVisao(planos, id);
+    if (planos.isEmpty())
+        return true;
+    planos.remove();
+    return planos.applyUpdates(0) == 0;
+}
+
+void GravacaoImportacao::ApagarFilhos(int id)
+{
+    SqlQuery &q = m_conexao.qryGeneric;
+    const auto apagar = [&](const QString &tabela, bool porExclusao, int exclusao) {
+        q.close();
+        q.clearParams();
+        q.setSql(QStringLiteral("Delete from ") + tabela + QStringLiteral(" WHERE ID_PLANO_ANTIGO = :ID")
+                 + (porExclusao ? QStringLiteral(" AND id_excl_cobertura = :EXCLUSAO") : QString()));
+        q.setParam(QStringLiteral("ID"), id);
+        if (porExclusao)
+            q.setParam(QStringLiteral("EXCLUSAO"), exclusao);
+        q.execSQL();
+    };
+    for (const char *tabela : {"TB_FAIXA_ETARIA", "TB_CLAUSULA_IMPAC_FINANC", "TB_CLAUSULA_COBERTURA_ASSISTENCIAL",
+                               "TB_CLAUSULA_EXCLUSAO", "RL_PLANO_ESTAB_SAUDE"})
+        apagar(QLatin1String(tabela), false, 0);
+
+    q.close();
+    q.clearParams();
+    q.setSql(QStringLiteral("SELECT ID_EXCL_COBERTURA FROM TB_EXCLUSAO_COBERTURA WHERE ID_PLANO_ANTIGO = :ID"));
+    q.setParam(QStringLiteral("ID"), id);
+    q.open();
+    QList<int> exclusoes;
+    for (; !q.eof(); q.next())
+        exclusoes.append(q.asInteger(QStringLiteral("ID_EXCL_COBERTURA")));
+    for (int exclusao : exclusoes)
+        for (const char *tabela : {"RL_ATENDIMENTO_EXCL_COBERT", "RL_DIAGNOSTICO_EXCL_COBERT",
+                                   "RL_ESPECIALIDADE_EXCL_COBERT"})
+            apagar(QLatin1String(tabela), true, exclusao);
+    apagar(QStringLiteral("TB_EXCLUSAO_COBERTURA"), false, 0);
+}
+
+void GravacaoImportacao::ReabrirVisao(ClientDataSet &visao, const QVariant &idPlano)
+{
+    m_coletadas.erase(&visao);
+    visao.close();
+    visao.params().setValue(QStringLiteral("ID_PLANO_ANTIGO"), idPlano);
+    visao.open();
+}
+
+QString GravacaoImportacao::Linha() const
+{
+    return m_dm.cdsImportacao.fieldByName(QStringLiteral("Linha")).asString();
+}
+
+int GravacaoImportacao::NumeroLinha() const
+{
+    return m_dm.cdsImportacao.recNo();
+}
+
+QString GravacaoImportacao::Colunas(int coluna, int largura) const
+{
+    return Linha().mid(coluna - 1, largura);
+}
+
+int GravacaoImportacao::N(int coluna, int largura) const
+{
+    return ParteInteira(Linha(), coluna - 1, largura);
+}
+
+int GravacaoImportacao::ChavePlanoDaLinha() const
+{
+    return m_dm.cdsImportacao.fieldByName(QStringLiteral("id_plano_antigo")).asInteger();
+}

@@ -1,0 +1,208 @@
+#pragma once
+
+#include "CriticaImportacao.h"
+#include "RotinasDUNO.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+class CargaImportacao;
+class ClientDataSet;
+class TDmConexao;
+class TdmImportacao;
+
+// A coverage exclusion of the phase-2 plan being written, kept from its
+// PA25 line until it is inserted: at its PA26 text, at the plan's first
+// care-type, speciality or diagnosis line, or when the plan ends.
+struct TExclCob
+{
+    QString chave; // columns 14-19 of its PA25 line
+    int sequencial = 0;
+    int idExclusao = 0; // given when inserted
+    int idPlano = 0;
+    int item = 0;
+    int tipo = 0;
+    QString quantidade;  // up to 3 characters
+    QString outrosItens; // up to 80 characters
+    bool inserida = false;
+};
+
+// Writes the accepted records of an import attempt to the database, after
+// the loading and critique of the same phase ran on the same TdmImportacao:
+// the staged rows' DadosOK decide which lines are written, the values come
+// from the file lines themselves.
+//
+// Transactions. Each GravarFaseN runs inside one transaction (begun with
+// IniciarTransacao when none is active) and puts every line in a savepoint
+// of its own, released when the line ends.
+// - When it gives true everything is still uncommitted: the caller ends
+//   the attempt with ConfirmarTransacao (or CancelarTransacao to drop it),
+//   so a process killed while writing leaves the database as it was.
+// - When it gives false the failing line was undone to its savepoint and
+//   the lines before it were committed: no transaction is left, and the
+//   caller's CancelarTransacao (or ConfirmarTransacao) changes nothing.
+// - An error before the first line (phase 3's removal of establishments)
+//   escapes with the transaction untouched, for the caller to cancel.
+class GravacaoImportacao
+{
+public:
+    GravacaoImportacao(TdmImportacao &dm, CargaImportacao &carga, TDmConexao &conexao, const RegrasRegistro &regras,
+                       ListaErros &erros);
+    ~GravacaoImportacao();
+
+    // The writing's display, free of any user interface (each may be left
+    // empty). The lines of a multi-line text are counted through the
+    // loading's own MostrarProgresso.
+    std::function<void(bool visivel, int primeiro, int ultimo)> PrepararProgresso;
+    std::function<void(int total, const QString &prefixo)> MostrarProgresso;
+    std::function<void(bool visivel)> MostrarGravando;
+    std::function<void()> ProcessarEventos;
+
+    bool GravarFase1();
+    bool GravarFase2();
+    bool GravarFase3();
+
+    // No when the staging table has a row of that line marked rejected.
+    bool RegistroAceito(ClientDataSet &tabela, int linha);
+    // The same for the staged plan the current line of the line store belongs to.
+    bool PlanoAceito();
+    // Writes what the views collected; a refused row is an error.
+    void GravarPendentes();
+    bool ApagarPlano(int id);
+    void ApagarFilhos(int id);
+    bool ApagarDadosFase2(int id);
+    // The pending exclusion of that sequence text, or every one.
+    void GravarExclusoesPendentes(const std::optional<QString> &sequencia);
+    void EncerrarPlano();
+    void InserirEstabelecimento();
+    void AtualizarEstabelecimento(int id);
+    // The stored plan of the code: found, and its network flag.
+    bool LocalizarPlano(const QString &codigo, QString *redeFlag = nullptr);
+    int IdPlanoImportado(const QString &codigo);
+    int IdEstabelecimento(const QString &cnpj);
+
+    static inline const QString Importando = QStringLiteral("Importando ");
+
+private:
+    struct PlanoAtual
+    {
+        QString codigo;
+        int id = 0;
+        int linha = 0; // the plan line's number in the line store
+    };
+
+    // The loop common to the phases: a savepoint per line, the progress,
+    // the events, and on a failure the undoing of the failing line and the
+    // commit of those before it.
+    // depoisDaLinha runs after each line's savepoint is released.
+    bool PercorrerLinhas(const std::function<void(int d)> &gravarLinha, int linhasPorEventos,
+                         const std::function<void()> &depoisDaLinha, const std::function<void()> &aoFalhar);
+    // The last step of a phase, in a savepoint of its own; false when it failed.
+    bool ConcluirFase(const std::function<void()> &concluir);
+    void LerPlanosGravados();
+    void DescartarVisoes();
+    void AbrirLinha();
+    void FecharLinha();
+    // Ends the line's savepoint and opens another: what the line did so far
+    // stays even when the rest of it fails.
+    void MarcarLinha();
+    void DesfazerLinha();
+    void Falhar(const QString &mensagem) const;
+    void MarcarFase(int fase);
+    void Encerrar();
+
+    // Phase 1.
+    void GravarLinhaFase1(int d);
+    void GravarPlanoFase1();
+    void GravarClausulaPlano(const QString &campoTipo, const QString &campoTexto, QChar tipo, int coluna,
+                             bool comIndice);
+    void AvisarSemPlano();
+
+    // Phase 2.
+    void GravarLinhaFase2(int d);
+    void GravarPlanoFase2();
+    void GravarClausulaAssistencial(ClientDataSet &visao, const QString &campoTexto, QChar tipo);
+    void GuardarExclusao();
+    void GravarParteExclusao(int d);
+    void RelatarExclusao(const QString &texto);
+
+    // Phase 3.
+    void GravarLinhaFase3(int d);
+    void GravarVinculo();
+    void GravarVinculosColetados();
+    void AbrirIndices();
+
+    // The staging tables' rejected lines, read once per writing.
+    void LerRejeitados();
+    QString Linha() const;
+    int NumeroLinha() const;
+    QString Colunas(int coluna, int largura) const;
+    int N(int coluna, int largura) const;
+    int ChavePlanoDaLinha() const;
+    void ReabrirVisao(ClientDataSet &visao, const QVariant &idPlano = QVariant());
+    // Posts the view's row and remembers it for GravarPendentes.
+    void Postar(ClientDataSet &visao);
+    // Writes the rows a view collected with its insert and update, prepared
+    // once per writing: most lines add or change one row, and the general
+    // writing of a view's changes would prepare its statements again for
+    // every line.
+    void GravarColetadas(ClientDataSet &visao, const std::vector<std::pair<int, bool>> &linhas);
+
+    // Rows posted in each view since it was last written: bookmark, and
+    // whether the row is new.
+    std::unordered_map<const ClientDataSet *, std::vector<std::pair<int, bool>>> m_coletadas;
+    struct GravacaoVisao
+    {
+        std::unique_ptr<QSqlQuery> insercao;
+        std::unique_ptr<QSqlQuery> alteracao; // none when the table has no primary key
+        std::vector<int> campos;
+        std::vector<int> chave;
+    };
+    std::unordered_map<const ClientDataSet *, GravacaoVisao> m_gravacoes;
+    GravacaoVisao &PrepararGravacao(ClientDataSet &visao);
+
+    TdmImportacao &m_dm;
+    CargaImportacao &m_carga;
+    TDmConexao &m_conexao;
+    RegrasRegistro m_regras;
+    ListaErros &m_erros;
+
+    QHash<const ClientDataSet *, QSet<int>> m_rejeitados;
+    QSet<int> m_planosRejeitados;
+    std::unique_ptr<QSqlQuery> m_savepoint[3];
+
+    std::optional<PlanoAtual> m_plano;
+    // Stored plans by their code (case-folded), kept up to date as plans
+    // are written: the code column has no index.
+    QHash<QString, int> m_planosGravados;
+    int m_linhaPlanoAntigo = -1; // bookmark of the current plan's row in cdsPlanoAntigo
+
+    std::vector<TExclCob> m_pendentes;
+    std::vector<TExclCob> m_pendentesNoInicioDaLinha;
+    bool m_relatouExclusao = false;
+    bool m_filhoExclusaoGravado = false;
+    QSet<QString> m_partesColetadas;
+    QSet<QPair<int, int>> m_itensAtendimento;
+    QSet<int> m_indicesReajuste;
+
+    QSet<int> m_planosSemVinculos; // plans whose stored links were removed
+    bool m_gravandoVinculos = false;
+    QSet<qint64> m_vinculosColetados;
+    struct PlanoImportado
+    {
+        int id = 0;
+        QString redeFlag;
+    };
+    QHash<QString, PlanoImportado> m_planosImportados;
+    QHash<QString, int> m_estabelecimentos;
+    int m_tamanhoLote = 1000;
+    int m_vinculosNoLote = 0;
+};
