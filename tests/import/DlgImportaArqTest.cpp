@@ -150,4 +150,30 @@ TEST_F(DlgImportaArq, HoldsTheDatabaseAloneUntilItGoes)
     EXPECT_EQ(TestPresenter::global().messages().size(), 1);
 }
 
+TEST_F(DlgImportaArq, AWrittenPhaseIsToldAndTheWindowCloses)
+{
+    TfrmDlgImportaArq janela;
+    janela.show();
+    ArquivoDux arquivo(1);
+    arquivo.plano({.codigo = QStringLiteral("P1"), .modalidade = 1})
+        .clausulaReajuste(1, 1, 2, QStringLiteral("Reajuste anual"))
+        .clausula(QStringLiteral("PA15"), 1, 1, QStringLiteral("Rescisão"))
+        .clausula(QStringLiteral("PA16"), 1, 1, QStringLiteral("Faixas"))
+        .faixaEtaria(0, 99, 0);
+    janela.edtNomeArq->setText(arquivo.gravar(arquivos));
+    TestPresenter::global().answer(ModalResult::Yes);
+
+    janela.actConfirmar->trigger();
+
+    EXPECT_EQ(TestPresenter::global().messageTexts().last(), QStringLiteral("A importação foi concluída com sucesso"));
+    EXPECT_EQ(TestPresenter::global().messages().last().type, MsgDlgType::Information);
+    EXPECT_EQ(janela.result(), QDialog::Accepted);
+    EXPECT_FALSE(janela.frmErros->PossuiErros());
+    EXPECT_EQ(planosGravados(), 1);
+    EXPECT_TRUE(dmControle->FaseCriticada(1));
+    for (QWidget *oculto : {static_cast<QWidget *>(janela.ProgressBar), static_cast<QWidget *>(janela.lblMensagem),
+                            static_cast<QWidget *>(janela.imgGravando)})
+        EXPECT_TRUE(oculto->isHidden()) << oculto->objectName().toStdString();
+}
+
 } // namespace
