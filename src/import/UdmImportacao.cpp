@@ -100,6 +100,11 @@ TdmImportacao::TdmImportacao(TDmConexao &conexao, TdmLookup &lookup)
                                         Texto("cd_cnpj_estab_saude", 14), Texto("cd_plano_oper", 20)});
     cdsCriticaRedeHospitalar.addIndex(IndiceVinculo, QStringLiteral("cd_plano_oper;cd_cnpj_estab_saude"),
                                       IndexOption::Unique);
+    // Each staged link looks its establishment up by CNPJ.
+    cdsCriticaEstabSaude.addIndex(QStringLiteral("IdxCnpjEstab"), QStringLiteral("cd_cnpj_estab_saude"));
+    // And its plan among the stored ones by code, whatever the letter case.
+    cdsPlanoImportacao.addIndex(QStringLiteral("IdxCodigoPlanoImportado"), QStringLiteral("cd_plano_oper"),
+                                IndexOption::CaseInsensitive);
 
     AbrirReferencia(cdsRlItemExclAtend, m_providerItemExclAtend, {QStringLiteral("select * from RL_ITEM_EXCL_ATEND")});
     AbrirReferencia(qryIndiceReajuste, m_providerIndiceReajuste,

@@ -5,4 +5,5 @@
 // The commands of duno-cli, each in a file of its own.
 int ExecutarBackup(ContextoCli &contexto);
 int ExecutarRestore(ContextoCli &contexto);
+int ExecutarImportar(ContextoCli &contexto);
 int ExecutarRelatorioPlanos(ContextoCli &contexto);

@@ -17,6 +17,7 @@ namespace {
 const ComandoCli Comandos[] = {
     {"backup", "backup ARQUIVO", ExecutarBackup},
     {"restore", "restore ARQUIVO", ExecutarRestore},
+    {"importar", "importar FASE ARQUIVO   (FASE: 1, 2 ou 3)", ExecutarImportar},
     {"relatorio-planos", "relatorio-planos [--plano CODIGO] ARQUIVO.pdf", ExecutarRelatorioPlanos, true},
 };
 
