@@ -8,9 +8,11 @@
 #include "UTOperadora.h"
 #include "UVersaoAplicacao.h"
 #include "UfrmBackupRestore.h"
+#include "UfrmDlgImportaArq.h"
 #include "UfrmDlgPlanoEstabSaude.h"
 #include "UfrmDlgRelatorioPlanoAntigo.h"
 #include "UfrmLEstabSaude.h"
+#include "UfrmLPlanoAntigo.h"
 #include "UfrmLMunicipio.h"
 #include "UfrmSobreDUNO.h"
 
@@ -132,6 +134,7 @@ void TfrmMenuPrincipal::CriarAcoes()
     actArqImportar = novaAcao(this, "actArqImportar", QStringLiteral("Importar"),
                               QStringLiteral("importar para o sistema, arquivos gerados pela operadora"),
                               QStringLiteral("importar"));
+    connect(actArqImportar, &QAction::triggered, this, [this] { ExecutarAcao([this] { Importar(); }); });
     actArqGerar = novaAcao(this, "actArqGerar", QStringLiteral("Gerar e enviar para ZIV"),
                            QStringLiteral("gera arquivo para ZIV"), QStringLiteral("gerar-enviar"));
     EnviarArquivos1 = novaAcao(this, "EnviarArquivos1", QStringLiteral("Enviar arquivos"),
@@ -140,6 +143,7 @@ void TfrmMenuPrincipal::CriarAcoes()
 
     actPlanosAntigos = novaAcao(this, "actPlanosAntigos", QStringLiteral("Planos Antigos"),
                                 QStringLiteral("cadastro de planos antigos"), QStringLiteral("planos"));
+    connect(actPlanosAntigos, &QAction::triggered, this, [this] { ExecutarAcao([this] { AbrirPlanosAntigos(); }); });
     actEstabSaude = novaAcao(this, "actEstabSaude", QStringLiteral("Estabelecimentos de Saúde"),
                              QStringLiteral("cadastro de estabelecimentos de saúde"), QStringLiteral("estabelecimentos"));
     connect(actEstabSaude, &QAction::triggered, this, [this] { ExecutarAcao([this] { AbrirEstabelecimentos(); }); });
@@ -213,6 +217,20 @@ void TfrmMenuPrincipal::CriarBarrasAtalhos()
 {
     ToolBarDUNO->addActions({actPlanosAntigos, actEstabSaude, actMunicipios, actArqGerar, actBackup});
     pnlToolBar->addActions({actPlanosAntigos, actArqImportar, actSair});
+}
+
+void TfrmMenuPrincipal::Importar()
+{
+    TfrmDlgImportaArq dialogo(this);
+    if (dialogo.VerificarAcessoExclusivo())
+        dialogo.exec();
+}
+
+void TfrmMenuPrincipal::AbrirPlanosAntigos()
+{
+    if (!ProcurarJanela(QStringLiteral("frmLPlanoAntigo")))
+        frmLPlanoAntigo = new TfrmLPlanoAntigo;
+    MostrarJanela(frmLPlanoAntigo, actPlanosAntigos->icon());
 }
 
 void TfrmMenuPrincipal::AbrirEstabelecimentos()

@@ -56,6 +56,8 @@ private:
     bool VerificarVersao();
     void MostrarOperadora();
 
+    void Importar();
+    void AbrirPlanosAntigos();
     void AbrirEstabelecimentos();
     void AbrirMunicipios();
     void VincularRedeEmLote();

@@ -6,9 +6,11 @@
 #include "TestPresenter.h"
 #include "UDmConexao.h"
 #include "UfrmBackupRestore.h"
+#include "UfrmDlgImportaArq.h"
 #include "UfrmDlgPlanoEstabSaude.h"
 #include "UfrmDlgRelatorioPlanoAntigo.h"
 #include "UfrmLEstabSaude.h"
+#include "UfrmLPlanoAntigo.h"
 #include "UfrmLMunicipio.h"
 #include "UfrmMenuPrincipal.h"
 #include "UfrmSobreDUNO.h"
@@ -351,6 +353,17 @@ TEST_F(MenuPrincipalTest, AListWindowOpensOnceAndAfterClosingOpensAfresh)
         EXPECT_TRUE(lote.isNull());
         EXPECT_EQ(menu.mdiArea->subWindowList().size(), 2);
 
+        // The plan list is a single child too.
+        menu.actPlanosAntigos->trigger();
+        QPointer<TfrmLPlanoAntigo> planos = frmLPlanoAntigo.data();
+        ASSERT_TRUE(planos);
+        menu.actPlanosAntigos->trigger();
+        EXPECT_EQ(frmLPlanoAntigo.data(), planos.data());
+        EXPECT_EQ(menu.mdiArea->subWindowList().size(), 3);
+        planos->close();
+        apagarJanelasFechadas();
+        EXPECT_EQ(menu.mdiArea->subWindowList().size(), 2);
+
         // So is the report of every plan.
         QString plano;
         whenModal<TfrmDlgRelatorioPlanoAntigo>([&](TfrmDlgRelatorioPlanoAntigo *dialogo) {
@@ -518,4 +531,41 @@ TEST_F(MenuPrincipalTest, TheAboutWindowShowsTheVersionAndOpensTheMakersAddress)
     EXPECT_TRUE(tamanhoFixo);
     EXPECT_EQ(TestPresenter::global().openedDocuments(), QStringList{"http://fabricante.teste/duno"});
     EXPECT_TRUE(aberta.isNull()) << "the about window was kept";
+}
+
+TEST_F(MenuPrincipalTest, ImportShowsItsWindowOnlyWhenTheDatabaseCanBeHeldAlone)
+{
+    conectar();
+    TfrmMenuPrincipal menu;
+    menu.show();
+
+    QString legenda;
+    whenModal<TfrmDlgImportaArq>([&](TfrmDlgImportaArq *dialogo) {
+        legenda = dialogo->windowTitle();
+        dialogo->actCancelar->trigger();
+    });
+    menu.actArqImportar->trigger();
+    EXPECT_EQ(legenda, QStringLiteral("Importação de arquivos"));
+    EXPECT_EQ(conexao->ADOConnection.shareMode(), Connection::ShareMode::DenyNone);
+
+    // Another copy of the program has the database open: no window, the warning.
+    Connection outraCopia(QStringLiteral("outra-copia"));
+    outraCopia.setDatabasePath(conexao->CaminhoBanco());
+    outraCopia.open();
+    legenda.clear();
+    TestPresenter::global().reset();
+    whenModal<TfrmDlgImportaArq>([&](TfrmDlgImportaArq *dialogo) {
+        legenda = dialogo->windowTitle();
+        dialogo->actCancelar->trigger();
+    });
+    menu.actArqImportar->trigger();
+    EXPECT_TRUE(legenda.isEmpty());
+    ASSERT_EQ(TestPresenter::global().messages().size(), 1);
+    EXPECT_EQ(TestPresenter::global().messages().first().text,
+              QStringLiteral("Para que a importação seja realizada, é necessário que todos os usuários fechem o sistema."));
+    EXPECT_TRUE(conexao->ADOConnection.isOpen());
+    outraCopia.close();
+
+    TestPresenter::global().answer(ModalResult::Yes);
+    menu.close();
 }
