@@ -5,3 +5,5 @@
 // The commands of duno-cli, each in a file of its own.
 int ExecutarBackup(ContextoCli &contexto);
 int ExecutarRestore(ContextoCli &contexto);
+int ExecutarCriticar(ContextoCli &contexto);
+int ExecutarGerar(ContextoCli &contexto);

@@ -15,6 +15,8 @@ namespace {
 const ComandoCli Comandos[] = {
     {"backup", "backup ARQUIVO", ExecutarBackup},
     {"restore", "restore ARQUIVO", ExecutarRestore},
+    {"criticar", "criticar [--fase N]", ExecutarCriticar},
+    {"gerar", "gerar [--fase N] [--pasta PASTA]", ExecutarGerar},
 };
 
 int uso()
