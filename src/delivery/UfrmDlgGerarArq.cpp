@@ -114,7 +114,7 @@ void TfrmDlgGerarArq::MontarTela()
     lblPlanos->setObjectName(QStringLiteral("lblPlanos"));
     pgbPlanos = new QProgressBar(pnlFundo);
     pgbPlanos->setObjectName(QStringLiteral("pgbPlanos"));
-    pgbPlanos->setRange(0, 0);
+    pgbPlanos->setRange(0, 1);
     pgbPlanos->setValue(0);
     pgbPlanos->setTextVisible(false);
     lblCritica = new QLabel(pnlFundo);

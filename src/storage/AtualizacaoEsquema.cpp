@@ -51,6 +51,22 @@ void CriarColunaIndice(TDmConexao &conexao)
     executar(conexao, QStringLiteral("CREATE index id_indice_reajuste on tb_plano_antigo (id_indice_reajuste)"));
 }
 
+// The tables of a plan's records, each read by plan: the plan window reads
+// one plan's, the generation every plan's in turn. Without an index on the
+// plan each read walks the whole table.
+const char *const TabelasPorPlano[] = {"TB_FAIXA_ETARIA", "TB_CLAUSULA_IMPAC_FINANC", "TB_CLAUSULA_COBERTURA_ASSISTENCIAL",
+                                       "TB_CLAUSULA_EXCLUSAO", "TB_EXCLUSAO_COBERTURA"};
+
+void CriarIndicesPorPlano(TDmConexao &conexao)
+{
+    const QStringList tabelas = conexao.ADOConnection.tableNames();
+    for (const char *tabela : TabelasPorPlano) {
+        if (contemSemCaixa(tabelas, QLatin1String(tabela)))
+            executar(conexao, QStringLiteral("CREATE INDEX IF NOT EXISTS %1_plano ON %1 (id_plano_antigo)")
+                                  .arg(QLatin1String(tabela)));
+    }
+}
+
 QString identificador(QString nome)
 {
     return QLatin1Char('"') + nome.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
@@ -109,6 +125,13 @@ void AtualizarEsquema(TDmConexao &conexao)
     } catch (const DbError &erro) {
         throw DbError(FailureText::withDetail(
             QStringLiteral("Não foi possível atualizar a estrutura do banco de dados (índice de reajuste dos planos)."),
+            erro.message()));
+    }
+    try {
+        CriarIndicesPorPlano(conexao);
+    } catch (const DbError &erro) {
+        throw DbError(FailureText::withDetail(
+            QStringLiteral("Não foi possível atualizar a estrutura do banco de dados (índices dos registros dos planos)."),
             erro.message()));
     }
     ReordenarIndicesTexto(conexao);

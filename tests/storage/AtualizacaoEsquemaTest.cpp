@@ -126,3 +126,15 @@ TEST_F(AtualizacaoEsquemaTest, KeysThatBecomeEqualStopTheReorderingWithAMessageA
     AtualizarEsquema(*conexao);
     EXPECT_EQ(contar(QStringLiteral("SELECT user_version AS N FROM pragma_user_version")), TextOrderVersion);
 }
+
+TEST_F(AtualizacaoEsquemaTest, TheTablesOfAPlansRecordsAreIndexedByPlanOnce)
+{
+    abrir({kOperadora, kPlanoAntigo,
+           QStringLiteral("CREATE TABLE TB_FAIXA_ETARIA (id_faix_etaria INTEGER PRIMARY KEY, id_plano_antigo INT)"),
+           QStringLiteral("CREATE TABLE TB_EXCLUSAO_COBERTURA (id_excl_cobertura INT PRIMARY KEY, id_plano_antigo INT)")});
+    const QString indices = QStringLiteral("SELECT count(*) AS N FROM sqlite_master WHERE type = 'index' AND name LIKE '%_plano'");
+    AtualizarEsquema(*conexao);
+    EXPECT_EQ(contar(indices), 2) << "only the tables the file has";
+    AtualizarEsquema(*conexao);
+    EXPECT_EQ(contar(indices), 2) << "a second run changed something";
+}
