@@ -69,12 +69,19 @@ void TdmExportacao::CorrigirRegistro()
     if (!texto(cdsPlanoAntigo, "nr_reg_oper").trimmed().isEmpty())
         return;
     const QString registro = Operadora() ? Operadora()->Registro : QString();
+    const bool lendo = m_leitura.has_value();
+    if (lendo) {
+        m_leitura->commit();
+        m_leitura.reset();
+    }
     SqlQuery correcao(m_conexao.ADOConnection);
     correcao.setSql(QStringLiteral("update tb_plano_antigo set NR_REG_OPER = :registro "
                                    "where id_plano_antigo = :id_plano_antigo"));
     correcao.setParam(QStringLiteral("registro"), registro);
     correcao.setParam(QStringLiteral("id_plano_antigo"), cdsPlanoAntigo.fieldByName(QStringLiteral("id_plano_antigo")).value());
     correcao.execSQL();
+    if (lendo)
+        m_leitura.emplace(m_conexao.ADOConnection);
     cdsPlanoAntigo.edit();
     cdsPlanoAntigo.fieldByName(QStringLiteral("nr_reg_oper")).setValue(registro);
     cdsPlanoAntigo.post();

@@ -159,6 +159,13 @@ bool TdmExportacao::Criticar(const EscolhaFases &fases, ListaErros &erros)
 void TdmExportacao::CriticarTudo(const EscolhaFases &fases, ListaErros &erros)
 {
     m_exclusoesCriticadas = 0;
+    struct Leitura
+    {
+        std::optional<TransactionGuard> &transacao;
+        ~Leitura() { transacao.reset(); }
+    } leitura{m_leitura};
+    if (!m_conexao.ADOConnection.inTransaction())
+        m_leitura.emplace(m_conexao.ADOConnection);
     AbrirListasReferencia();
     {
         DisableControlsGuard semTela(cdsPlanoAntigo);
@@ -184,6 +191,8 @@ void TdmExportacao::CriticarTudo(const EscolhaFases &fases, ListaErros &erros)
     FecharListasReferencia();
     if (fases.Fase3())
         CriticarFase3(erros);
+    if (m_leitura)
+        m_leitura->commit();
 }
 
 void TdmExportacao::Exportar(const EscolhaFases &fases, const QString &nomeArquivo, const QDate &hoje)

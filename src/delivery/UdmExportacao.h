@@ -3,12 +3,14 @@
 #include "RotinasDUNO.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSetProvider.h"
+#include "db/Connection.h"
 
 #include <QDateTime>
 #include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class EscolhaFases;
@@ -114,6 +116,10 @@ private:
     QString m_razaoSocial;
     QString m_pasta;
     QString m_falhaInesperada;
+    // The checks read inside one transaction, so that the engine takes its
+    // lock on the file once rather than once per statement; a registration
+    // fix ends it, is written on its own and a new one begins.
+    std::optional<TransactionGuard> m_leitura;
     int m_exclusoesCriticadas = 0;
     // The codes of the care-type, speciality and diagnosis lists while the
     // checks run.

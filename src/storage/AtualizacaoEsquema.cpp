@@ -51,19 +51,33 @@ void CriarColunaIndice(TDmConexao &conexao)
     executar(conexao, QStringLiteral("CREATE index id_indice_reajuste on tb_plano_antigo (id_indice_reajuste)"));
 }
 
-// The tables of a plan's records, each read by plan: the plan window reads
-// one plan's, the generation every plan's in turn. Without an index on the
-// plan each read walks the whole table.
-const char *const TabelasPorPlano[] = {"TB_FAIXA_ETARIA", "TB_CLAUSULA_IMPAC_FINANC", "TB_CLAUSULA_COBERTURA_ASSISTENCIAL",
-                                       "TB_CLAUSULA_EXCLUSAO", "TB_EXCLUSAO_COBERTURA"};
+// Columns read one value at a time over whole tables: a plan's records by
+// plan (the plan window reads one plan's, the generation every plan's in
+// turn) and establishments by CNPJ (every establishment's check looks for
+// another with its CNPJ). Without an index each read walks the table.
+struct IndiceLeitura
+{
+    const char *tabela;
+    const char *coluna;
+    const char *nome;
+};
+const IndiceLeitura IndicesLeitura[] = {
+    {"TB_FAIXA_ETARIA", "id_plano_antigo", "TB_FAIXA_ETARIA_plano"},
+    {"TB_CLAUSULA_IMPAC_FINANC", "id_plano_antigo", "TB_CLAUSULA_IMPAC_FINANC_plano"},
+    {"TB_CLAUSULA_COBERTURA_ASSISTENCIAL", "id_plano_antigo", "TB_CLAUSULA_COBERTURA_ASSISTENCIAL_plano"},
+    {"TB_CLAUSULA_EXCLUSAO", "id_plano_antigo", "TB_CLAUSULA_EXCLUSAO_plano"},
+    {"TB_EXCLUSAO_COBERTURA", "id_plano_antigo", "TB_EXCLUSAO_COBERTURA_plano"},
+    {"TB_ESTAB_SAUDE", "cd_cnpj_estab_saude", "TB_ESTAB_SAUDE_cnpj"},
+};
 
-void CriarIndicesPorPlano(TDmConexao &conexao)
+void CriarIndicesLeitura(TDmConexao &conexao)
 {
     const QStringList tabelas = conexao.ADOConnection.tableNames();
-    for (const char *tabela : TabelasPorPlano) {
-        if (contemSemCaixa(tabelas, QLatin1String(tabela)))
-            executar(conexao, QStringLiteral("CREATE INDEX IF NOT EXISTS %1_plano ON %1 (id_plano_antigo)")
-                                  .arg(QLatin1String(tabela)));
+    for (const IndiceLeitura &indice : IndicesLeitura) {
+        if (contemSemCaixa(tabelas, QLatin1String(indice.tabela)))
+            executar(conexao, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                  .arg(QLatin1String(indice.nome), QLatin1String(indice.tabela),
+                                       QLatin1String(indice.coluna)));
     }
 }
 
@@ -128,10 +142,10 @@ void AtualizarEsquema(TDmConexao &conexao)
             erro.message()));
     }
     try {
-        CriarIndicesPorPlano(conexao);
+        CriarIndicesLeitura(conexao);
     } catch (const DbError &erro) {
         throw DbError(FailureText::withDetail(
-            QStringLiteral("Não foi possível atualizar a estrutura do banco de dados (índices dos registros dos planos)."),
+            QStringLiteral("Não foi possível atualizar a estrutura do banco de dados (índices de leitura dos planos e estabelecimentos)."),
             erro.message()));
     }
     ReordenarIndicesTexto(conexao);
