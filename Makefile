@@ -37,12 +37,13 @@ asan: deps
 # Benchmarks are measured on an optimised build of their own.
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release
-	cmake --build build-bench --target bench_dataset bench_report bench_list bench_batchlink bench_import
+	cmake --build build-bench --target bench_dataset bench_report bench_list bench_batchlink bench_import bench_gerar
 	build-bench/bench/bench_dataset
 	build-bench/bench/bench_report
 	build-bench/bench/bench_list
 	build-bench/bench/bench_batchlink
 	build-bench/bench/bench_import
+	build-bench/bench/bench_gerar
 
 clean:
 	rm -rf $(BUILD) build-bench build-asan

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev libqt6sql6-sqlite qt6-translations-l10n qt6-qpa-plugins
-  libsqlite3-dev zlib1g-dev libgcrypt20-dev libxlsxwriter-dev
+  libsqlite3-dev sqlite3 zlib1g-dev libgcrypt20-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   tzdata galculator unzip
   fonts-liberation2 poppler-utils

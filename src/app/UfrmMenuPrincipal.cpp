@@ -8,6 +8,7 @@
 #include "UTOperadora.h"
 #include "UVersaoAplicacao.h"
 #include "UfrmBackupRestore.h"
+#include "UfrmDlgGerarArq.h"
 #include "UfrmDlgImportaArq.h"
 #include "UfrmDlgPlanoEstabSaude.h"
 #include "UfrmDlgRelatorioPlanoAntigo.h"
@@ -137,6 +138,7 @@ void TfrmMenuPrincipal::CriarAcoes()
     connect(actArqImportar, &QAction::triggered, this, [this] { ExecutarAcao([this] { Importar(); }); });
     actArqGerar = novaAcao(this, "actArqGerar", QStringLiteral("Gerar e enviar para ZIV"),
                            QStringLiteral("gera arquivo para ZIV"), QStringLiteral("gerar-enviar"));
+    connect(actArqGerar, &QAction::triggered, this, [this] { ExecutarAcao([this] { GerarArquivo(); }); });
     EnviarArquivos1 = novaAcao(this, "EnviarArquivos1", QStringLiteral("Enviar arquivos"),
                                QStringLiteral("enviar arquivos gerados para a ZIV"));
     EnviarArquivos1->setVisible(false);
@@ -224,6 +226,12 @@ void TfrmMenuPrincipal::Importar()
     TfrmDlgImportaArq dialogo(this);
     if (dialogo.VerificarAcessoExclusivo())
         dialogo.exec();
+}
+
+void TfrmMenuPrincipal::GerarArquivo()
+{
+    TfrmDlgGerarArq dialogo(this);
+    dialogo.exec();
 }
 
 void TfrmMenuPrincipal::AbrirPlanosAntigos()

@@ -57,6 +57,7 @@ private:
     void MostrarOperadora();
 
     void Importar();
+    void GerarArquivo();
     void AbrirPlanosAntigos();
     void AbrirEstabelecimentos();
     void AbrirMunicipios();

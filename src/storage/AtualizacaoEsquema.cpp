@@ -51,6 +51,36 @@ void CriarColunaIndice(TDmConexao &conexao)
     executar(conexao, QStringLiteral("CREATE index id_indice_reajuste on tb_plano_antigo (id_indice_reajuste)"));
 }
 
+// Columns read one value at a time over whole tables: a plan's records by
+// plan (the plan window reads one plan's, the generation every plan's in
+// turn) and establishments by CNPJ (every establishment's check looks for
+// another with its CNPJ). Without an index each read walks the table.
+struct IndiceLeitura
+{
+    const char *tabela;
+    const char *coluna;
+    const char *nome;
+};
+const IndiceLeitura IndicesLeitura[] = {
+    {"TB_FAIXA_ETARIA", "id_plano_antigo", "TB_FAIXA_ETARIA_plano"},
+    {"TB_CLAUSULA_IMPAC_FINANC", "id_plano_antigo", "TB_CLAUSULA_IMPAC_FINANC_plano"},
+    {"TB_CLAUSULA_COBERTURA_ASSISTENCIAL", "id_plano_antigo", "TB_CLAUSULA_COBERTURA_ASSISTENCIAL_plano"},
+    {"TB_CLAUSULA_EXCLUSAO", "id_plano_antigo", "TB_CLAUSULA_EXCLUSAO_plano"},
+    {"TB_EXCLUSAO_COBERTURA", "id_plano_antigo", "TB_EXCLUSAO_COBERTURA_plano"},
+    {"TB_ESTAB_SAUDE", "cd_cnpj_estab_saude", "TB_ESTAB_SAUDE_cnpj"},
+};
+
+void CriarIndicesLeitura(TDmConexao &conexao)
+{
+    const QStringList tabelas = conexao.ADOConnection.tableNames();
+    for (const IndiceLeitura &indice : IndicesLeitura) {
+        if (contemSemCaixa(tabelas, QLatin1String(indice.tabela)))
+            executar(conexao, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                  .arg(QLatin1String(indice.nome), QLatin1String(indice.tabela),
+                                       QLatin1String(indice.coluna)));
+    }
+}
+
 QString identificador(QString nome)
 {
     return QLatin1Char('"') + nome.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
@@ -109,6 +139,13 @@ void AtualizarEsquema(TDmConexao &conexao)
     } catch (const DbError &erro) {
         throw DbError(FailureText::withDetail(
             QStringLiteral("Não foi possível atualizar a estrutura do banco de dados (índice de reajuste dos planos)."),
+            erro.message()));
+    }
+    try {
+        CriarIndicesLeitura(conexao);
+    } catch (const DbError &erro) {
+        throw DbError(FailureText::withDetail(
+            QStringLiteral("Não foi possível atualizar a estrutura do banco de dados (índices de leitura dos planos e estabelecimentos)."),
             erro.message()));
     }
     ReordenarIndicesTexto(conexao);

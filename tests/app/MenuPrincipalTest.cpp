@@ -6,6 +6,7 @@
 #include "TestPresenter.h"
 #include "UDmConexao.h"
 #include "UfrmBackupRestore.h"
+#include "UfrmDlgGerarArq.h"
 #include "UfrmDlgImportaArq.h"
 #include "UfrmDlgPlanoEstabSaude.h"
 #include "UfrmDlgRelatorioPlanoAntigo.h"
@@ -364,7 +365,17 @@ TEST_F(MenuPrincipalTest, AListWindowOpensOnceAndAfterClosingOpensAfresh)
         apagarJanelasFechadas();
         EXPECT_EQ(menu.mdiArea->subWindowList().size(), 2);
 
-        // So is the report of every plan.
+        // So is the generation of the submission file.
+        QString geracao;
+        whenModal<TfrmDlgGerarArq>([&](TfrmDlgGerarArq *dialogo) {
+            geracao = dialogo->windowTitle();
+            dialogo->actCancelar->trigger();
+        });
+        menu.actArqGerar->trigger();
+        EXPECT_EQ(geracao, QStringLiteral("Gerar os arquivos para envio para ZIV"));
+        EXPECT_EQ(menu.mdiArea->subWindowList().size(), 2);
+
+        // And the report of every plan.
         QString plano;
         whenModal<TfrmDlgRelatorioPlanoAntigo>([&](TfrmDlgRelatorioPlanoAntigo *dialogo) {
             plano = dialogo->lblPlano->text();

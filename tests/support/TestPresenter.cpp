@@ -35,6 +35,7 @@ void TestPresenter::setGlobal(TestPresenter *presenter)
 void TestPresenter::reset()
 {
     m_messages.clear();
+    m_onProcessEvents = nullptr;
     m_errorBoxes.clear();
     m_warningBoxes.clear();
     m_inputRequests.clear();
@@ -111,6 +112,8 @@ std::optional<QString> TestPresenter::saveFileName(const FileDialogRequest &requ
 void TestPresenter::processEvents()
 {
     QCoreApplication::processEvents();
+    if (m_onProcessEvents)
+        m_onProcessEvents();
 }
 
 void TestPresenter::setBusy(bool busy)

@@ -41,6 +41,9 @@ public:
     // Runs instead of a scripted answer for the next message dialogs, e.g. to
     // drive a window that is open while the message shows.
     void onMessage(std::function<ModalResult(const Message &)> handler) { m_handler = std::move(handler); }
+    // Runs each time the code under test lets pending events through, e.g.
+    // to act on a window in the middle of a long run.
+    void onProcessEvents(std::function<void()> handler) { m_onProcessEvents = std::move(handler); }
 
     const QList<Message> &messages() const { return m_messages; }
     const QStringList &errorBoxes() const { return m_errorBoxes; }
@@ -79,5 +82,6 @@ private:
     std::deque<QString> m_inputs;
     std::deque<QString> m_files;
     std::function<ModalResult(const Message &)> m_handler;
+    std::function<void()> m_onProcessEvents;
     int m_busy = 0;
 };

@@ -7,3 +7,5 @@ int ExecutarBackup(ContextoCli &contexto);
 int ExecutarRestore(ContextoCli &contexto);
 int ExecutarImportar(ContextoCli &contexto);
 int ExecutarRelatorioPlanos(ContextoCli &contexto);
+int ExecutarCriticar(ContextoCli &contexto);
+int ExecutarGerar(ContextoCli &contexto);

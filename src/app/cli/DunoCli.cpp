@@ -18,6 +18,8 @@ const ComandoCli Comandos[] = {
     {"backup", "backup ARQUIVO", ExecutarBackup},
     {"restore", "restore ARQUIVO", ExecutarRestore},
     {"importar", "importar FASE ARQUIVO   (FASE: 1, 2 ou 3)", ExecutarImportar},
+    {"criticar", "criticar [--fase N]", ExecutarCriticar},
+    {"gerar", "gerar [--fase N] [--pasta PASTA]", ExecutarGerar},
     {"relatorio-planos", "relatorio-planos [--plano CODIGO] ARQUIVO.pdf", ExecutarRelatorioPlanos, true},
 };
 

@@ -1,0 +1,227 @@
+// The checks before a file is generated: every plan through the registry's
+// rules of phases 1 and 2 and the code tables, and for phase 3 the
+// establishments, repeated CNPJs and each plan's network.
+#include "UdmExportacao.h"
+
+#include "UDmConexao.h"
+#include "UTOperadora.h"
+#include "UdmEstabSaude.h"
+#include "UdmLookup.h"
+#include "UdmPlanoAntigo.h"
+#include "data/DataSource.h"
+#include "data/Field.h"
+#include "db/SqlQuery.h"
+#include "interaction/Presenter.h"
+
+#include <algorithm>
+
+namespace {
+
+QString texto(const ClientDataSet &ds, const char *campo)
+{
+    return ds.fieldByName(QLatin1String(campo)).asString();
+}
+
+int numero(const ClientDataSet &ds, const char *campo)
+{
+    return ds.fieldByName(QLatin1String(campo)).asInteger();
+}
+
+// Whether the code table holds the value; an empty number is 0, which no
+// table holds.
+bool existe(ClientDataSet &tabela, const char *campo, int valor)
+{
+    TdmLookup::Abrir(tabela);
+    return tabela.locate(QLatin1String(campo), valor);
+}
+
+QSet<QString> codigos(ClientDataSet &tabela, const char *campo)
+{
+    TdmLookup::Abrir(tabela);
+    QSet<QString> conjunto;
+    const Field &f = tabela.fieldByName(QLatin1String(campo));
+    for (tabela.first(); !tabela.eof(); tabela.next())
+        conjunto.insert(f.asString());
+    return conjunto;
+}
+
+constexpr int ExclusoesEntreEventos = 51;
+
+} // namespace
+
+void TdmExportacao::AbrirListasReferencia()
+{
+    TdmLookup &lookup = m_regras.lookup;
+    m_atendimentos = codigos(lookup.cdsAtendimento, "id_tipo_atend");
+    m_especialidades = codigos(lookup.cdsEspecialidade, "id_especialidade");
+    m_diagnosticos = codigos(lookup.cdsDiagnostico, "cd_diagnostico");
+}
+
+void TdmExportacao::FecharListasReferencia()
+{
+    m_atendimentos.clear();
+    m_especialidades.clear();
+    m_diagnosticos.clear();
+}
+
+void TdmExportacao::CorrigirRegistro()
+{
+    if (!texto(cdsPlanoAntigo, "nr_reg_oper").trimmed().isEmpty())
+        return;
+    const QString registro = Operadora() ? Operadora()->Registro : QString();
+    const bool lendo = m_leitura.has_value();
+    if (lendo) {
+        m_leitura->commit();
+        m_leitura.reset();
+    }
+    SqlQuery correcao(m_conexao.ADOConnection);
+    correcao.setSql(QStringLiteral("update tb_plano_antigo set NR_REG_OPER = :registro "
+                                   "where id_plano_antigo = :id_plano_antigo"));
+    correcao.setParam(QStringLiteral("registro"), registro);
+    correcao.setParam(QStringLiteral("id_plano_antigo"), cdsPlanoAntigo.fieldByName(QStringLiteral("id_plano_antigo")).value());
+    correcao.execSQL();
+    if (lendo)
+        m_leitura.emplace(m_conexao.ADOConnection);
+    cdsPlanoAntigo.edit();
+    cdsPlanoAntigo.fieldByName(QStringLiteral("nr_reg_oper")).setValue(registro);
+    cdsPlanoAntigo.post();
+    cdsPlanoAntigo.mergeChangeLog();
+}
+
+void TdmExportacao::CriticarFase1(ListaErros &erros)
+{
+    TdmPlanoAntigo &regras = m_regras.planoAntigo;
+    TdmLookup &lookup = m_regras.lookup;
+    ClientDataSet &plano = cdsPlanoAntigo;
+    const QString codigo = texto(plano, "cd_plano_oper");
+    ListaErros lista;
+    const auto relatar = [&](const char *linha) { lista.append(QStringLiteral("Plano ") + codigo + QString::fromUtf8(linha)); };
+
+    if (texto(plano, "nr_reg_oper") != (Operadora() ? Operadora()->Registro : QString()))
+        relatar(": Registro da Operadora inválido no Plano");
+    regras.CriticarIdentificacao(plano, &lista);
+    regras.CriticarCaracteristicas(plano, &lista);
+    regras.CriticarClausulas(plano, &lista);
+    regras.CriticarClausulasImpacto(cdsImpactoFin, codigo, &lista);
+    for (cdsImpactoFin.first(); !cdsImpactoFin.eof(); cdsImpactoFin.next()) {
+        if (!existe(lookup.cdsClausulaImpacF, "id_tipo_clau_impa_financ", numero(cdsImpactoFin, "id_tipo_clau_impa_financ")))
+            relatar(": Tipo de Cláusula de Impacto Financeiro inválido");
+    }
+    regras.CriticarFaixasEtarias(cdsFaixaEtaria, codigo, &lista, numero(plano, "id_tipo_clau_faix_etaria"));
+
+    const auto semCodigo = [&](ClientDataSet &tabela, const char *campo) {
+        return !existe(tabela, campo, numero(plano, campo));
+    };
+    if (codigo == QString(20, QLatin1Char('0')))
+        relatar(": Número do Registro do Plano inválido");
+    if (semCodigo(lookup.cdsContratacao, "id_tipo_contr"))
+        relatar(": Tipo de Contratação inválido");
+    if (semCodigo(lookup.cdsSegmentacao, "id_tipo_segm"))
+        relatar(": Tipo de Segmentação inválido");
+    if (semCodigo(lookup.cdsAbrangencia, "id_tipo_abran"))
+        relatar(": Código da Abrangência Geográfica inválido");
+    if (semCodigo(lookup.cdsModFinanc, "id_tipo_moda_financ") && numero(plano, "id_tipo_contr") != 1)
+        relatar(": Código da Modalidade de Financiamento inválido");
+    if (semCodigo(lookup.cdsClausulaReajuste, "id_tipo_clau_reaj"))
+        relatar(": Tipo de Cláusula de Reajuste inválido");
+    if (semCodigo(lookup.cdsClausulaRecisao, "id_tipo_clau_reci"))
+        relatar(": Tipo de Cláusula de Rescisão inválido");
+    if (semCodigo(lookup.cdsClausulaFaixaE, "id_tipo_clau_faix_etaria"))
+        relatar(": Tipo de Cláusula de Faixa Etária inválido");
+    erros += lista;
+}
+
+void TdmExportacao::CriticarFase2(ListaErros &erros)
+{
+    TdmPlanoAntigo &regras = m_regras.planoAntigo;
+    const QString codigo = texto(cdsPlanoAntigo, "cd_plano_oper");
+    ListaErros lista;
+    regras.CriticarClausulasCobertura(cdsClauCobAssist, codigo, &lista);
+    regras.CriticarClausulasExclusao(cdsClauExcl, codigo, &lista);
+    for (cdsExclCob.first(); !cdsExclCob.eof(); cdsExclCob.next()) {
+        regras.CriticarExclusoesCobertura(cdsExclCob, codigo, false, &cdsDiagExclCob, &cdsEspecExclCob,
+                                          &cdsAtendExclCob, &lista);
+        CriticarPartesExclusao(codigo, lista);
+        if (++m_exclusoesCriticadas % ExclusoesEntreEventos == 0)
+            presenter().processEvents();
+    }
+    erros += lista;
+}
+
+void TdmExportacao::CriticarPartesExclusao(const QString &codigo, ListaErros &lista)
+{
+    const bool tipoUm = numero(cdsExclCob, "id_tipo_excl_cobert") == 1;
+    const QString p = QStringLiteral("Plano ") + codigo;
+    // Each linked row: informed (unless the exclusion is of type 1), then
+    // present in its list; an empty number is 0, which no list holds.
+    const auto partes = [&](ClientDataSet &linhas, const char *campo, const QSet<QString> &validos, bool comoTexto,
+                            const char *naoInformado, const char *invalido) {
+        const Field &parte = linhas.fieldByName(QLatin1String(campo));
+        for (linhas.first(); !linhas.eof(); linhas.next()) {
+            if (parte.asString().isEmpty() && !tipoUm)
+                lista.append(p + QString::fromUtf8(naoInformado));
+            const QString valor = comoTexto ? parte.asString() : QString::number(parte.asInteger());
+            if (!validos.contains(valor))
+                lista.append(p + QString::fromUtf8(invalido));
+        }
+    };
+    partes(cdsAtendExclCob, "id_tipo_atend", m_atendimentos, false, ": Tipo de Atendimento do Item de Exclusão não informado",
+           ": Tipo de Atendimento do Item de Exclusão inválido");
+    partes(cdsEspecExclCob, "id_especialidade", m_especialidades, false,
+           ": Tipo de Especialidade do Item de Exclusão não informado",
+           ": Tipo de Especialidade do Item de Exclusão inválido");
+    partes(cdsDiagExclCob, "cd_diagnostico", m_diagnosticos, true, ": Tipo de Diagnóstico do Item de Exclusão não informado",
+           ": Tipo de Diagnóstico do Item de Exclusão inválido");
+}
+
+void TdmExportacao::CriticarFase3(ListaErros &erros)
+{
+    ListaErros duplicados;
+    SqlQuery consulta(m_conexao.ADOConnection);
+    consulta.setSql(QStringLiteral("select cd_cnpj_estab_saude, count(*) as total from tb_estab_saude "
+                                   "group by cd_cnpj_estab_saude having count(cd_cnpj_estab_Saude) > 1"));
+    for (consulta.open(); !consulta.eof(); consulta.next())
+        duplicados.append(QStringLiteral(": CNPJ \"") + consulta.asString(QStringLiteral("cd_cnpj_estab_saude"))
+                          + QStringLiteral("\" em duplicidade"));
+    consulta.close();
+    erros += duplicados;
+    CriticarEstabelecimentos(erros);
+    CriticarVinculos(erros);
+}
+
+void TdmExportacao::CriticarEstabelecimentos(ListaErros &erros)
+{
+    const int total = cdsEstabSaude.recordCount();
+    const int passo = std::max(1, total / 20);
+    int posicao = 0;
+    for (cdsEstabSaude.first(); !cdsEstabSaude.eof(); cdsEstabSaude.next()) {
+        ++posicao;
+        Critica(QStringLiteral("Rede Hospitalar"), QStringLiteral("Verificando "), posicao, total);
+        m_regras.estabSaude.CriticarEstabelecimento(cdsEstabSaude, &erros);
+        if (posicao % passo == 0)
+            presenter().processEvents();
+    }
+    OcultarCritica();
+}
+
+void TdmExportacao::CriticarVinculos(ListaErros &erros)
+{
+    DisableControlsGuard semTela(cdsPlanoAntigo);
+    const int total = cdsPlanoAntigo.recordCount();
+    const int passo = std::max(1, total / 20);
+    int posicao = 0;
+    for (cdsPlanoAntigo.first(); !cdsPlanoAntigo.eof(); cdsPlanoAntigo.next()) {
+        ++posicao;
+        Critica(QStringLiteral("Rede Hospitalar"), QStringLiteral("Verificando Vínculos "), posicao, total);
+        cdsRlPlanoEstab.close();
+        cdsRlPlanoEstab.params().setValue(QStringLiteral("id_plano_antigo"),
+                                          cdsPlanoAntigo.fieldByName(QStringLiteral("id_plano_antigo")).value());
+        cdsRlPlanoEstab.open();
+        m_regras.planoAntigo.CriticarRedeHospitalar(cdsRlPlanoEstab, texto(cdsPlanoAntigo, "cd_plano_oper"), &erros,
+                                                    texto(cdsPlanoAntigo, "lg_plano_reembolso"));
+        if (posicao % passo == 0)
+            presenter().processEvents();
+    }
+    cdsRlPlanoEstab.close();
+    OcultarCritica();
+}

@@ -1,0 +1,216 @@
+// The generation's data module: its datasets, the operator's values the
+// file is named and headed with, the run of the checks, the export and the
+// phase flags. The checks themselves are in CriticaGeracao.cpp.
+#include "UdmExportacao.h"
+
+#include "EscolhaFases.h"
+#include "UDmConexao.h"
+#include "UTOperadora.h"
+#include "UVersaoAplicacao.h"
+#include "UdmControle.h"
+#include "data/DataSource.h"
+#include "data/Field.h"
+#include "MessageError.h"
+#include "interaction/Presenter.h"
+#include "uExportaArquivo.h"
+
+#include <QDir>
+#include <algorithm>
+
+namespace {
+
+QString sqlDoPlano(const char *tabela)
+{
+    return QStringLiteral("select * from %1\nwhere id_plano_antigo = :id_plano_antigo").arg(QLatin1String(tabela));
+}
+
+QString sqlDaExclusao(const char *tabela)
+{
+    return sqlDoPlano(tabela) + QStringLiteral("\nand id_excl_cobertura = :id_excl_cobertura");
+}
+
+} // namespace
+
+TdmExportacao::TdmExportacao(TDmConexao &conexao, const RegrasGeracao &regras)
+    : m_conexao(conexao), m_regras(regras)
+{
+    const TOperadora vazia;
+    const TOperadora &operadora = Operadora() ? *Operadora() : vazia;
+    m_registro = operadora.Registro.rightJustified(6, QLatin1Char('0'));
+    m_cnpj = operadora.CNPJ.rightJustified(14, QLatin1Char('0'));
+    m_razaoSocial = operadora.RazaoSocial.trimmed().leftJustified(60, QLatin1Char(' '));
+    DefinirPasta(conexao.DiretorioPrograma());
+    Configurar();
+    cdsPlanoAntigo.open();
+    cdsEstabSaude.open();
+}
+
+TdmExportacao::~TdmExportacao()
+{
+    cdsRlPlanoEstab.close();
+    cdsEstabSaude.close();
+    cdsPlanoAntigo.close();
+}
+
+DataSetProvider &TdmExportacao::Provider(const QString &sql)
+{
+    auto provider = std::make_unique<DataSetProvider>(m_conexao.ADOConnection);
+    provider->setSql(sql);
+    m_providers.push_back(std::move(provider));
+    return *m_providers.back();
+}
+
+void TdmExportacao::Configurar()
+{
+    cdsPlanoAntigo.setProvider(&Provider(QStringLiteral("select * from TB_PLANO_ANTIGO")));
+    cdsImpactoFin.setProvider(&Provider(sqlDoPlano("TB_CLAUSULA_IMPAC_FINANC")));
+    cdsFaixaEtaria.setProvider(&Provider(sqlDoPlano("TB_FAIXA_ETARIA")
+                                         + QStringLiteral("\norder by id_plano_antigo, nr_idade_inicial")));
+    cdsClauCobAssist.setProvider(&Provider(sqlDoPlano("TB_CLAUSULA_COBERTURA_ASSISTENCIAL")));
+    cdsClauExcl.setProvider(&Provider(sqlDoPlano("TB_CLAUSULA_EXCLUSAO")));
+    cdsExclCob.setProvider(&Provider(sqlDoPlano("TB_EXCLUSAO_COBERTURA")));
+    cdsAtendExclCob.setProvider(&Provider(sqlDaExclusao("RL_ATENDIMENTO_EXCL_COBERT")));
+    cdsDiagExclCob.setProvider(&Provider(sqlDaExclusao("RL_DIAGNOSTICO_EXCL_COBERT")));
+    cdsEspecExclCob.setProvider(&Provider(sqlDaExclusao("RL_ESPECIALIDADE_EXCL_COBERT")));
+
+    // Each plan's records are read once with the plans and shown as the
+    // cursor reaches the plan; each exclusion's parts likewise.
+    cdsPlanoAntigo.addNestedDetail(cdsImpactoFin, QStringLiteral("qryImpactoFin"));
+    cdsPlanoAntigo.addNestedDetail(cdsFaixaEtaria, QStringLiteral("qryFaixaEtaria"));
+    cdsPlanoAntigo.addNestedDetail(cdsClauCobAssist, QStringLiteral("qryClauCobAssist"));
+    cdsPlanoAntigo.addNestedDetail(cdsClauExcl, QStringLiteral("qryClauExcl"));
+    cdsPlanoAntigo.addNestedDetail(cdsExclCob, QStringLiteral("qryExclCob"));
+    cdsExclCob.addNestedDetail(cdsAtendExclCob, QStringLiteral("qryAtendExclCob"));
+    cdsExclCob.addNestedDetail(cdsDiagExclCob, QStringLiteral("qryDiagExclCob"));
+    cdsExclCob.addNestedDetail(cdsEspecExclCob, QStringLiteral("qryEspecExclCob"));
+    cdsFaixaEtaria.setIndexFieldNames(QStringLiteral("nr_idade_inicial"));
+
+    cdsEstabSaude.setProvider(&Provider(QStringLiteral("select * from TB_ESTAB_SAUDE")));
+    cdsEstabSaude.setIndexFieldNames(QStringLiteral("id_estab_saude"));
+    cdsEstabSaude.setReadOnly(true);
+
+    cdsRlPlanoEstab.setProvider(&Provider(
+        QStringLiteral("select PA.cd_plano_oper,PA.lg_plano_reembolso,ES.cd_cnpj_estab_saude,RL.id_plano_antigo,"
+                       "RL.id_estab_saude from RL_PLANO_ESTAB_SAUDE RL,TB_PLANO_ANTIGO PA,TB_ESTAB_SAUDE ES where "
+                       "(PA.id_plano_antigo = RL.id_plano_antigo) and (ES.id_estab_saude = RL.id_estab_saude) and "
+                       "(RL.id_plano_antigo = :id_plano_antigo)")));
+    cdsRlPlanoEstab.setIndexFieldNames(QStringLiteral("id_estab_saude;id_plano_antigo"));
+    cdsRlPlanoEstab.setReadOnly(true);
+}
+
+void TdmExportacao::DefinirPasta(const QString &pasta)
+{
+    m_pasta = QDir::cleanPath(pasta.isEmpty() ? QDir::currentPath() : pasta);
+    if (!m_pasta.endsWith(QLatin1Char('/')))
+        m_pasta += QLatin1Char('/');
+}
+
+QString TdmExportacao::NomeArquivo(int fase, const QDateTime &momento) const
+{
+    return m_pasta + QStringLiteral("PA") + QString::number(fase) + QLatin1Char('_') + m_registro
+           + momento.toString(QStringLiteral("ddMMyyyyHHmmss")) + QStringLiteral(".DUX");
+}
+
+QString TdmExportacao::HeaderArquivo(int fase, const QDate &hoje) const
+{
+    return QString::number(fase) + TExportaArquivo::TagVersao + m_registro + m_cnpj + m_razaoSocial
+           + hoje.toString(QStringLiteral("ddMMyyyy")) + VersaoAplicacao();
+}
+
+QString TdmExportacao::TextoProgressoPlanos(int posicao, int total)
+{
+    return QStringLiteral("Exportando Planos Antigos  %1  de  %2").arg(posicao).arg(total);
+}
+
+QString TdmExportacao::TextoProgressoCritica(const QString &etapa, const QString &atividade, int posicao, int total)
+{
+    return etapa + QStringLiteral("   ") + atividade + QString::number(posicao) + QStringLiteral(" de ")
+           + QString::number(total) + QStringLiteral("     ");
+}
+
+void TdmExportacao::Critica(const QString &etapa, const QString &atividade, int posicao, int total)
+{
+    if (ProgressoCritica)
+        ProgressoCritica(true, TextoProgressoCritica(etapa, atividade, posicao, total), posicao, total);
+}
+
+void TdmExportacao::OcultarCritica()
+{
+    if (ProgressoCritica)
+        ProgressoCritica(false, QString(), 0, 0);
+}
+
+bool TdmExportacao::Criticar(const EscolhaFases &fases, ListaErros &erros)
+{
+    m_falhaInesperada.clear();
+    try {
+        CriticarTudo(fases, erros);
+    } catch (const std::exception &erro) {
+        // An unexpected error fails the run like a finding; the window does
+        // not show it.
+        m_falhaInesperada = errorMessage(erro);
+        FecharListasReferencia();
+        OcultarCritica();
+        return false;
+    }
+    return erros.isEmpty();
+}
+
+void TdmExportacao::CriticarTudo(const EscolhaFases &fases, ListaErros &erros)
+{
+    m_exclusoesCriticadas = 0;
+    struct Leitura
+    {
+        std::optional<TransactionGuard> &transacao;
+        ~Leitura() { transacao.reset(); }
+    } leitura{m_leitura};
+    if (!m_conexao.ADOConnection.inTransaction())
+        m_leitura.emplace(m_conexao.ADOConnection);
+    AbrirListasReferencia();
+    {
+        DisableControlsGuard semTela(cdsPlanoAntigo);
+        const int total = cdsPlanoAntigo.recordCount();
+        const int passo = std::max(1, total / 20);
+        int posicao = 0;
+        for (cdsPlanoAntigo.first(); !cdsPlanoAntigo.eof(); cdsPlanoAntigo.next()) {
+            ++posicao;
+            CorrigirRegistro();
+            Critica(QStringLiteral("Fase 1"), QStringLiteral("Verificando "), posicao, total);
+            CriticarFase1(erros);
+            if (fases.Fase2()) {
+                Critica(QStringLiteral("Fase 2"), QStringLiteral("Verificando "), posicao, total);
+                CriticarFase2(erros);
+            }
+            if (ProgressoPlanos)
+                ProgressoPlanos(posicao, total);
+            if (posicao % passo == 0)
+                presenter().processEvents();
+        }
+        OcultarCritica();
+    }
+    FecharListasReferencia();
+    if (fases.Fase3())
+        CriticarFase3(erros);
+    if (m_leitura)
+        m_leitura->commit();
+}
+
+void TdmExportacao::Exportar(const EscolhaFases &fases, const QString &nomeArquivo, const QDate &hoje)
+{
+    TExportaArquivo motor(m_conexao.DiretorioPrograma());
+    motor.Connection = &m_conexao.ADOConnection;
+    motor.setPrefixo(QStringLiteral("PA"));
+    motor.HeaderArquivo = HeaderArquivo(fases.Fase(), hoje);
+    motor.NomeArquivo = nomeArquivo;
+    motor.setNomeArquivoExptDefs(QStringLiteral("exptdefs.dat"));
+    motor.Executar({fases.Fase()});
+}
+
+bool TdmExportacao::RegistrarFases(const EscolhaFases &fases)
+{
+    TdmControle &controle = m_regras.controle;
+    const bool fase1 = controle.MarcarArquivoGerado(1, fases.Fase1());
+    const bool fase2 = controle.MarcarArquivoGerado(2, fases.Fase2());
+    const bool fase3 = controle.MarcarArquivoGerado(3, fases.Fase3());
+    return fase1 && fase2 && fase3;
+}

@@ -1,0 +1,159 @@
+#include "LeitorArquivoDux.h"
+#include "RegistroFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+// duno-cli criticar and gerar on a copy of the delivered database holding
+// plans saved through the plan record, as the plan window saves them.
+
+namespace {
+
+struct Saida
+{
+    int codigo;
+    QString padrao;
+    QString erros;
+};
+
+class GerarCli : public RegistroFixture
+{
+protected:
+    Saida rodar(const QStringList &argumentos)
+    {
+        QProcess p;
+        p.start(QStringLiteral(DUNO_CLI), QStringList{QStringLiteral("--banco"), dir.file(QStringLiteral("duno.mdb"))}
+                                              + argumentos);
+        p.waitForFinished(-1);
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    // A plan with two bands, a clause of each kind and an exclusion with a
+    // care type, linked to establishment 1 unless it has no network.
+    void salvarPlano(const QString &codigo, const QString &semRede)
+    {
+        abrirPlano(0);
+        ClientDataSet &p = plano->cdsPlanoAntigo;
+        p.append();
+        set(p, "cd_plano_oper", codigo);
+        set(p, "nm_comercial_plano", QStringLiteral("Plano ") + codigo);
+        set(p, "id_tipo_segm", 2);
+        set(p, "id_tipo_abran", 1);
+        set(p, "id_tipo_contr", 1);
+        set(p, "dt_inic_comerc", QStringLiteral("199001"));
+        set(p, "dt_fim_comerc", QStringLiteral("199812"));
+        set(p, "id_tipo_clau_reaj", 1);
+        set(p, "de_clau_reaj", QStringLiteral("Reajuste anual | pelo índice"));
+        set(p, "id_indice_reajuste", 2);
+        set(p, "id_tipo_clau_reci", 0);
+        set(p, "id_tipo_clau_faix_etaria", 1);
+        set(p, "de_clau_faix_etaria", QStringLiteral("Faixas"));
+        set(p, "lg_plano_reembolso", semRede);
+        const auto linha = [](ClientDataSet &ds, std::initializer_list<std::pair<const char *, QVariant>> valores) {
+            ds.append();
+            for (const auto &[campo, valor] : valores)
+                set(ds, campo, valor);
+            ds.post();
+        };
+        linha(plano->cdsFaixaEtaria, {{"nr_idade_final", 17}, {"pc_reajuste", 0}});
+        linha(plano->cdsFaixaEtaria, {{"nr_idade_final", 99}, {"pc_reajuste", 30.5}});
+        linha(plano->cdsClaImpFinanc, {{"de_clau_financ", QStringLiteral("Carência de 180 dias")}, {"id_tipo_clau_impa_financ", 1}});
+        linha(plano->cdsClaCobAssist, {{"de_clau_cobe_assi", QStringLiteral("Cobre consultas")}});
+        linha(plano->cdsClaExclusao, {{"de_clau_exclusao", QStringLiteral("Exclui estética")}});
+        plano->cdsExcCobert.append();
+        set(plano->cdsExcCobert, "id_tipo_excl_cobert", 2);
+        set(plano->cdsExcCobert, "id_item_excl_cobert", 2);
+        plano->cdsExcCobert.post();
+        linha(plano->cdsECatend, {{"id_tipo_atend", 3}});
+        if (semRede == QLatin1String("N"))
+            linha(plano->cdsRedeHospitalar, {{"id_estab_saude", 1}});
+        p.post();
+        ASSERT_EQ(p.applyUpdates(0), 0);
+    }
+};
+
+} // namespace
+
+TEST_F(GerarCli, CleanChecksThenAPhase3FileThatParsesBackEntityByEntity)
+{
+    exec(QStringLiteral("INSERT INTO TB_ESTAB_SAUDE VALUES (1, '11444777000161', 'Hospital Central', 3550308, 'S', NULL, "
+                        "1000, NULL, '1998-05-01', NULL)"));
+    salvarPlano(QStringLiteral("P-001"), QStringLiteral("N"));
+    salvarPlano(QStringLiteral("P-002"), QStringLiteral("S"));
+    plano.reset();
+    lookup.reset();
+    conexao.reset();
+
+    const Saida critica = rodar({QStringLiteral("criticar"), QStringLiteral("--fase"), QStringLiteral("3")});
+    EXPECT_EQ(critica.codigo, 0) << critica.erros.toStdString();
+    EXPECT_EQ(critica.padrao, "");
+
+    QDir(dir.path()).mkpath(QStringLiteral("saida"));
+    const Saida geracao = rodar({QStringLiteral("gerar"), QStringLiteral("--fase"), QStringLiteral("3"),
+                                 QStringLiteral("--pasta"), dir.file(QStringLiteral("saida"))});
+    ASSERT_EQ(geracao.codigo, 0) << geracao.erros.toStdString();
+    const QString arquivo = geracao.padrao.trimmed();
+    EXPECT_TRUE(QFileInfo(arquivo).fileName().startsWith(QStringLiteral("PA3_123456"))) << arquivo.toStdString();
+    EXPECT_EQ(QFileInfo(arquivo).absolutePath(), QDir(dir.file(QStringLiteral("saida"))).absolutePath());
+
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the file is kept for the operator to send";
+    const ArquivoLido lido = lerArquivo(f.readAll());
+    ASSERT_TRUE(lido.erros.isEmpty()) << lido.erros.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(lido.header.startsWith(QStringLiteral("3"))) << lido.header.toStdString();
+    EXPECT_TRUE(lido.header.contains(QStringLiteral("12345611222333000181Operadora Demonstração"))) << lido.header.toStdString();
+
+    const auto valores = [&](const char *entidade, const char *coluna) {
+        const EntidadeLida &e = lido.entidades[QLatin1String(entidade)];
+        QStringList lista;
+        for (const QStringList &r : e.registros)
+            lista << r.value(e.colunas.indexOf(QLatin1String(coluna)));
+        EXPECT_EQ(e.contagem, e.registros.size()) << entidade;
+        return lista;
+    };
+    EXPECT_EQ(valores("PLANO_ANTIGO", "cd_plano_oper"), (QStringList{"P-001", "P-002"}));
+    EXPECT_EQ(valores("PLANO_ANTIGO", "de_clau_reaj"), (QStringList{"Reajuste anual   pelo índice", "Reajuste anual   pelo índice"}));
+    EXPECT_EQ(valores("PLANO_ANTIGO", "nr_reg_oper"), (QStringList{"123456", "123456"}));
+    EXPECT_EQ(valores("FAIXA_ETARIA", "pc_reajuste"), (QStringList{"0.00", "30.50", "0.00", "30.50"}));
+    EXPECT_EQ(valores("CLAUSULA_IMPAC_FINANC", "de_clau_financ").size(), 2);
+    EXPECT_EQ(valores("CLAUSULA_COBERTURA_ASSISTENCIAL", "de_clau_cobe_assi").size(), 2);
+    EXPECT_EQ(valores("CLAUSULA_EXCLUSAO", "de_clau_exclusao").size(), 2);
+    EXPECT_EQ(valores("EXCLUSAO_COBERTURA", "id_item_excl_cobert"), (QStringList{"2", "2"}));
+    EXPECT_EQ(valores("ATENDIMENTO_EXCL_COBERT", "id_tipo_atend"), (QStringList{"3", "3"}));
+    EXPECT_EQ(valores("ESTAB_SAUDE", "cd_cnpj_estab_saude"), QStringList{"11444777000161"});
+    EXPECT_EQ(valores("PLANO_ESTAB_SAUDE", "cd_plano_oper"), QStringList{"P-001"});
+    EXPECT_EQ(lido.total, lido.registros + 2);
+
+    conexao = std::make_unique<TDmConexao>(dir.path());
+    conexao->Conectar();
+    EXPECT_EQ(contar(QStringLiteral("SELECT count(*) AS N FROM TB_CONTROLE WHERE lg_gerar_arq = 'S'")), 3);
+}
+
+TEST_F(GerarCli, FindingsArePrintedNumberedAndNoFileIsWritten)
+{
+    gravarPlanoValido(1, QStringLiteral("A"));
+    gravarPlanoValido(2, QStringLiteral("B"));
+    exec(QStringLiteral("UPDATE TB_PLANO_ANTIGO SET nr_reg_oper = '654321'"));
+    plano.reset();
+    lookup.reset();
+    conexao.reset();
+    const QString esperado = QStringLiteral("1\tPlano A: Registro da Operadora inválido no Plano\n"
+                                            "2\tPlano B: Registro da Operadora inválido no Plano\n");
+    const Saida critica = rodar({QStringLiteral("criticar")});
+    EXPECT_EQ(critica.codigo, 1);
+    EXPECT_EQ(critica.padrao, esperado);
+
+    QDir(dir.path()).mkpath(QStringLiteral("saida"));
+    const Saida geracao = rodar({QStringLiteral("gerar"), QStringLiteral("--pasta"), dir.file(QStringLiteral("saida"))});
+    EXPECT_EQ(geracao.codigo, 1);
+    EXPECT_EQ(geracao.padrao, esperado);
+    EXPECT_TRUE(geracao.erros.contains(QStringLiteral("Não foi possível gerar o arquivo"))) << geracao.erros.toStdString();
+    EXPECT_TRUE(QDir(dir.file(QStringLiteral("saida"))).isEmpty());
+
+    for (const QStringList &uso : {QStringList{QStringLiteral("criticar"), QStringLiteral("--fase"), QStringLiteral("4")},
+                                   QStringList{QStringLiteral("criticar"), QStringLiteral("--pasta"), QStringLiteral("x")},
+                                   QStringList{QStringLiteral("gerar"), QStringLiteral("--fase")}})
+        EXPECT_EQ(rodar(uso).codigo, 2) << uso.join(QLatin1Char(' ')).toStdString();
+}
