@@ -1,4 +1,5 @@
 #include "ArquivoDux.h"
+#include "LeitorArquivoDux.h"
 #include "TempDir.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -55,6 +56,16 @@ protected:
         ASSERT_EQ(operadora.size(), 1);
         registro = operadora.first().section(QLatin1Char('|'), 0, 0);
         cnpj = operadora.first().section(QLatin1Char('|'), 1, 1);
+    }
+
+    // Another command of duno-cli on the same database.
+    Execucao executar(const QStringList &argumentos)
+    {
+        QProcess p;
+        p.start(QStringLiteral(DUNO_CLI), QStringList{QStringLiteral("--banco"), banco} + argumentos);
+        p.waitForFinished(-1);
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
 
     Execucao importar(const QStringList &argumentos, bool sim = true, bool privilegios = true)
@@ -339,16 +350,48 @@ const QString Sucesso = QStringLiteral("Informação: A importação foi conclu�
 const QString TextoReajuste = QStringLiteral("Reajuste anual pelo índice IGP-M apurado nos doze meses anteriores ao "
                                              "aniversário do contrato, aplicado sobre as contraprestações vigentes.");
 
-TEST_F(DunoCliImportar, EachPhaseWrittenReadsBackAsTheFileSaid)
+// One plan with every phase-1 record, its phase-2 records, and one
+// establishment it is linked to.
+ArquivoDux planoCompleto(ArquivoDux dux)
 {
-    ArquivoDux fase1Arquivo = arquivo(1);
-    fase1Arquivo.plano({.codigo = QStringLiteral("P1"), .nome = QStringLiteral("Plano Um"), .modalidade = 1})
+    dux.plano({.codigo = QStringLiteral("P1"), .nome = QStringLiteral("Plano Um"), .modalidade = 1})
         .clausulaReajuste(1, 1, 2, TextoReajuste)
         .clausula(QStringLiteral("PA14"), 1, 1, QStringLiteral("Carência de 180 dias"))
         .clausula(QStringLiteral("PA15"), 1, 1, QStringLiteral("Rescisão unilateral"))
         .clausula(QStringLiteral("PA16"), 1, 1, QStringLiteral("Faixas com percentuais"))
         .faixaEtaria(0, 17, 0)
         .faixaEtaria(18, 99, 3000);
+    return dux;
+}
+
+ArquivoDux assistenciaCompleta(ArquivoDux dux)
+{
+    dux.planoReferencia(7, QStringLiteral("P1"), QStringLiteral("Plano Um"))
+        .clausulaAssistencial(QStringLiteral("PA23"), 1, QStringLiteral("Cobre consultas e exames"))
+        .clausulaAssistencial(QStringLiteral("PA24"), 1, QStringLiteral("Exclui tratamentos estéticos"))
+        .exclusao({.sequencial = 1, .item = 28, .tipo = 2, .quantidade = 3, .outrosItens = QStringLiteral("Outros")})
+        .outrasExclusoes(1, QStringLiteral("Outras exclusões"))
+        .atendimentoExcluido(1, 2)
+        .especialidadeExcluida(1, 6101)
+        .diagnosticoExcluido(1, QStringLiteral("A00"));
+    return dux;
+}
+
+QString CnpjHospital()
+{
+    return CnpjComDigitos(QStringLiteral("112223330001"));
+}
+
+ArquivoDux redeCompleta(ArquivoDux dux)
+{
+    dux.estabelecimento({.idExterno = 1, .cnpj = CnpjHospital(), .razaoSocial = QStringLiteral("Hospital Central")})
+        .vinculo(QStringLiteral("P1"), CnpjHospital());
+    return dux;
+}
+
+TEST_F(DunoCliImportar, EachPhaseWrittenReadsBackAsTheFileSaid)
+{
+    const ArquivoDux fase1Arquivo = planoCompleto(arquivo(1));
     Execucao execucao = importar({QStringLiteral("1"), fase1Arquivo.gravar(dir, QStringLiteral("f1.dux"))});
     ASSERT_EQ(execucao.saida, 0) << execucao.erros.toStdString() << execucao.saidaPadrao.toStdString();
     EXPECT_EQ(execucao.erros, Confirmacao + Sucesso) << execucao.erros.toStdString() << execucao.saidaPadrao.toStdString();
@@ -366,15 +409,7 @@ TEST_F(DunoCliImportar, EachPhaseWrittenReadsBackAsTheFileSaid)
                                        "order by 1")),
               (QStringList{QStringLiteral("0|17|0"), QStringLiteral("18|99|30")}));
 
-    ArquivoDux fase2Arquivo = arquivo(2);
-    fase2Arquivo.planoReferencia(7, QStringLiteral("P1"), QStringLiteral("Plano Um"))
-        .clausulaAssistencial(QStringLiteral("PA23"), 1, QStringLiteral("Cobre consultas e exames"))
-        .clausulaAssistencial(QStringLiteral("PA24"), 1, QStringLiteral("Exclui tratamentos estéticos"))
-        .exclusao({.sequencial = 1, .item = 28, .tipo = 2, .quantidade = 3, .outrosItens = QStringLiteral("Outros")})
-        .outrasExclusoes(1, QStringLiteral("Outras exclusões"))
-        .atendimentoExcluido(1, 2)
-        .especialidadeExcluida(1, 6101)
-        .diagnosticoExcluido(1, QStringLiteral("A00"));
+    const ArquivoDux fase2Arquivo = assistenciaCompleta(arquivo(2));
     execucao = importar({QStringLiteral("2"), fase2Arquivo.gravar(dir, QStringLiteral("f2.dux"))});
     ASSERT_EQ(execucao.saida, 0) << execucao.erros.toStdString() << execucao.saidaPadrao.toStdString();
     EXPECT_EQ(execucao.erros, Confirmacao + Sucesso) << execucao.erros.toStdString() << execucao.saidaPadrao.toStdString();
@@ -396,10 +431,8 @@ TEST_F(DunoCliImportar, EachPhaseWrittenReadsBackAsTheFileSaid)
     EXPECT_EQ(consultar(QStringLiteral("select cd_diagnostico from RL_DIAGNOSTICO_EXCL_COBERT")),
               QStringList{QStringLiteral("A00")});
 
-    const QString cnpjHospital = CnpjComDigitos(QStringLiteral("112223330001"));
-    ArquivoDux fase3Arquivo = arquivo(3);
-    fase3Arquivo.estabelecimento({.idExterno = 1, .cnpj = cnpjHospital, .razaoSocial = QStringLiteral("Hospital Central")})
-        .vinculo(QStringLiteral("P1"), cnpjHospital);
+    const QString cnpjHospital = CnpjHospital();
+    const ArquivoDux fase3Arquivo = redeCompleta(arquivo(3));
     execucao = importar({QStringLiteral("3"), fase3Arquivo.gravar(dir, QStringLiteral("f3.dux"))});
     ASSERT_EQ(execucao.saida, 0) << execucao.erros.toStdString() << execucao.saidaPadrao.toStdString();
     EXPECT_EQ(execucao.erros, Confirmacao + Sucesso) << execucao.erros.toStdString() << execucao.saidaPadrao.toStdString();
@@ -412,6 +445,58 @@ TEST_F(DunoCliImportar, EachPhaseWrittenReadsBackAsTheFileSaid)
               QStringList{QStringLiteral("P1|") + cnpjHospital});
     EXPECT_EQ(consultar(QStringLiteral("select lg_info_criticar from TB_CONTROLE order by 1")),
               (QStringList{QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("S")}));
+}
+
+// The three phases imported, then checked and written into the submission
+// file, which reads back with the values the import files gave.
+TEST_F(DunoCliImportar, ImportedPhasesPassTheChecksAndGoIntoTheSubmissionFile)
+{
+    const QStringList fases{planoCompleto(arquivo(1)).gravar(dir, QStringLiteral("f1.dux")),
+                            assistenciaCompleta(arquivo(2)).gravar(dir, QStringLiteral("f2.dux")),
+                            redeCompleta(arquivo(3)).gravar(dir, QStringLiteral("f3.dux"))};
+    for (int fase = 1; fase <= 3; ++fase) {
+        const Execucao execucao = importar({QString::number(fase), fases.at(fase - 1)});
+        ASSERT_EQ(execucao.saida, 0) << fase << execucao.erros.toStdString() << execucao.saidaPadrao.toStdString();
+    }
+
+    const Execucao critica = executar({QStringLiteral("criticar"), QStringLiteral("--fase"), QStringLiteral("3")});
+    EXPECT_EQ(critica.saida, 0) << critica.erros.toStdString();
+    EXPECT_EQ(critica.saidaPadrao, QString());
+
+    QDir(dir.path()).mkpath(QStringLiteral("saida"));
+    const Execucao geracao = executar({QStringLiteral("gerar"), QStringLiteral("--fase"), QStringLiteral("3"),
+                                       QStringLiteral("--pasta"), dir.file(QStringLiteral("saida"))});
+    ASSERT_EQ(geracao.saida, 0) << geracao.erros.toStdString();
+    QFile gerado(geracao.saidaPadrao.trimmed());
+    ASSERT_TRUE(gerado.open(QIODevice::ReadOnly)) << geracao.saidaPadrao.toStdString();
+    const ArquivoLido lido = lerArquivo(gerado.readAll());
+    ASSERT_TRUE(lido.erros.isEmpty()) << lido.erros.join(QStringLiteral("; ")).toStdString();
+
+    const auto valores = [&](const char *entidade, const char *coluna) {
+        const EntidadeLida &e = lido.entidades[QLatin1String(entidade)];
+        QStringList lista;
+        for (const QStringList &r : e.registros)
+            lista << r.value(e.colunas.indexOf(QLatin1String(coluna))).trimmed();
+        return lista;
+    };
+    EXPECT_EQ(valores("PLANO_ANTIGO", "cd_plano_oper"), QStringList{QStringLiteral("P1")}) << lido.ordem.join(' ').toStdString();
+    EXPECT_EQ(valores("PLANO_ANTIGO", "nm_comercial_plano"), QStringList{QStringLiteral("Plano Um")});
+    EXPECT_EQ(valores("PLANO_ANTIGO", "de_clau_reaj"), QStringList{TextoReajuste});
+    EXPECT_EQ(valores("FAIXA_ETARIA", "nr_idade_final"), (QStringList{QStringLiteral("17"), QStringLiteral("99")}));
+    EXPECT_EQ(valores("FAIXA_ETARIA", "pc_reajuste"), (QStringList{QStringLiteral("0.00"), QStringLiteral("30.00")}));
+    EXPECT_EQ(valores("CLAUSULA_IMPAC_FINANC", "de_clau_financ"), QStringList{QStringLiteral("Carência de 180 dias")});
+    EXPECT_EQ(valores("CLAUSULA_COBERTURA_ASSISTENCIAL", "de_clau_cobe_assi"),
+              QStringList{QStringLiteral("Cobre consultas e exames")});
+    EXPECT_EQ(valores("CLAUSULA_EXCLUSAO", "de_clau_exclusao"), QStringList{QStringLiteral("Exclui tratamentos estéticos")});
+    EXPECT_EQ(valores("EXCLUSAO_COBERTURA", "id_item_excl_cobert"), QStringList{QStringLiteral("28")});
+    EXPECT_EQ(valores("EXCLUSAO_COBERTURA", "nr_quant_por_ano"), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(valores("ATENDIMENTO_EXCL_COBERT", "id_tipo_atend"), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(valores("ESPECIALIDADE_EXCL_COBERT", "id_especialidade"), QStringList{QStringLiteral("6101")});
+    EXPECT_EQ(valores("DIAGNOSTICO_EXCL_COBERT", "cd_diagnostico"), QStringList{QStringLiteral("A00")});
+    EXPECT_EQ(valores("ESTAB_SAUDE", "cd_cnpj_estab_saude"), QStringList{CnpjHospital()});
+    EXPECT_EQ(valores("ESTAB_SAUDE", "nm_razao_social_estab_saude"), QStringList{QStringLiteral("Hospital Central")});
+    EXPECT_EQ(valores("PLANO_ESTAB_SAUDE", "cd_plano_oper"), QStringList{QStringLiteral("P1")});
+    EXPECT_EQ(lido.total, lido.registros + 2);
 }
 
 TEST_F(DunoCliImportar, LineEndsOfOtherSystemsImportAlike)
