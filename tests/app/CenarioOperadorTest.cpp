@@ -3,6 +3,7 @@
 #include "JuxSimulado.h"
 #include "LeitorArquivoDux.h"
 #include "ModalDriver.h"
+#include "PlanoExemploDux.h"
 #include "RelatorioPdf.h"
 #include "TempDir.h"
 #include "TestPresenter.h"
@@ -76,11 +77,6 @@ QStringList estadoBanco(const QString &banco)
     return estado;
 }
 
-QString CnpjHospital()
-{
-    return CnpjComDigitos(QStringLiteral("112223330001"));
-}
-
 // One plan with its records of each phase and one hospital of its network.
 QList<ArquivoDux> fases(const QString &registro, const QString &cnpj)
 {
@@ -89,27 +85,7 @@ QList<ArquivoDux> fases(const QString &registro, const QString &cnpj)
         arquivos << ArquivoDux(fase);
         arquivos.last().operadora(registro, cnpj);
     }
-    arquivos[0]
-        .plano({.codigo = QStringLiteral("P1"), .nome = QStringLiteral("Plano Um"), .modalidade = 1})
-        .clausulaReajuste(1, 1, 2, QStringLiteral("Reajuste anual pelo índice IGP-M"))
-        .clausula(QStringLiteral("PA14"), 1, 1, QStringLiteral("Carência de 180 dias"))
-        .clausula(QStringLiteral("PA15"), 1, 1, QStringLiteral("Rescisão unilateral"))
-        .clausula(QStringLiteral("PA16"), 1, 1, QStringLiteral("Faixas com percentuais"))
-        .faixaEtaria(0, 17, 0)
-        .faixaEtaria(18, 99, 3000);
-    arquivos[1]
-        .planoReferencia(7, QStringLiteral("P1"), QStringLiteral("Plano Um"))
-        .clausulaAssistencial(QStringLiteral("PA23"), 1, QStringLiteral("Cobre consultas e exames"))
-        .clausulaAssistencial(QStringLiteral("PA24"), 1, QStringLiteral("Exclui tratamentos estéticos"))
-        .exclusao({.sequencial = 1, .item = 28, .tipo = 2, .quantidade = 3, .outrosItens = QStringLiteral("Outros")})
-        .outrasExclusoes(1, QStringLiteral("Outras exclusões"))
-        .atendimentoExcluido(1, 2)
-        .especialidadeExcluida(1, 6101)
-        .diagnosticoExcluido(1, QStringLiteral("A00"));
-    arquivos[2]
-        .estabelecimento({.idExterno = 1, .cnpj = CnpjHospital(), .razaoSocial = QStringLiteral("Hospital Central")})
-        .vinculo(QStringLiteral("P1"), CnpjHospital());
-    return arquivos;
+    return {PlanoExemploFase1(arquivos[0]), PlanoExemploFase2(arquivos[1]), PlanoExemploFase3(arquivos[2])};
 }
 
 QStringList valoresLidos(const ArquivoLido &lido, const char *entidade, const char *coluna)
@@ -336,9 +312,8 @@ TEST_F(CenarioOperador, FromStartUpToQuitThroughTheMainWindow)
 
     // Another hospital network imported over the one backed up.
     ArquivoDux redeNova(3);
-    redeNova.operadora(operadora.first().section(QLatin1Char('|'), 0, 0), operadora.first().section(QLatin1Char('|'), 1, 1))
-        .estabelecimento({.idExterno = 1, .cnpj = CnpjHospital(), .razaoSocial = QStringLiteral("Hospital Novo")})
-        .vinculo(QStringLiteral("P1"), CnpjHospital());
+    redeNova.operadora(operadora.first().section(QLatin1Char('|'), 0, 0), operadora.first().section(QLatin1Char('|'), 1, 1));
+    redeNova = PlanoExemploFase3(redeNova, QStringLiteral("Hospital Novo"));
     presenter.reset();
     whenModal<TfrmDlgImportaArq>([&](TfrmDlgImportaArq *dialogo) {
         dialogo->grpTipoArq->button(2)->click();

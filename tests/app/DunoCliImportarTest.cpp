@@ -1,5 +1,6 @@
 #include "ArquivoDux.h"
 #include "LeitorArquivoDux.h"
+#include "PlanoExemploDux.h"
 #include "TempDir.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -346,52 +347,9 @@ namespace {
 
 const QString Sucesso = QStringLiteral("Informação: A importação foi concluída com sucesso\n");
 
-// A reajustment text of two file lines, joined back without a blank lost.
-const QString TextoReajuste = QStringLiteral("Reajuste anual pelo índice IGP-M apurado nos doze meses anteriores ao "
-                                             "aniversário do contrato, aplicado sobre as contraprestações vigentes.");
-
-// One plan with every phase-1 record, its phase-2 records, and one
-// establishment it is linked to.
-ArquivoDux planoCompleto(ArquivoDux dux)
-{
-    dux.plano({.codigo = QStringLiteral("P1"), .nome = QStringLiteral("Plano Um"), .modalidade = 1})
-        .clausulaReajuste(1, 1, 2, TextoReajuste)
-        .clausula(QStringLiteral("PA14"), 1, 1, QStringLiteral("Carência de 180 dias"))
-        .clausula(QStringLiteral("PA15"), 1, 1, QStringLiteral("Rescisão unilateral"))
-        .clausula(QStringLiteral("PA16"), 1, 1, QStringLiteral("Faixas com percentuais"))
-        .faixaEtaria(0, 17, 0)
-        .faixaEtaria(18, 99, 3000);
-    return dux;
-}
-
-ArquivoDux assistenciaCompleta(ArquivoDux dux)
-{
-    dux.planoReferencia(7, QStringLiteral("P1"), QStringLiteral("Plano Um"))
-        .clausulaAssistencial(QStringLiteral("PA23"), 1, QStringLiteral("Cobre consultas e exames"))
-        .clausulaAssistencial(QStringLiteral("PA24"), 1, QStringLiteral("Exclui tratamentos estéticos"))
-        .exclusao({.sequencial = 1, .item = 28, .tipo = 2, .quantidade = 3, .outrosItens = QStringLiteral("Outros")})
-        .outrasExclusoes(1, QStringLiteral("Outras exclusões"))
-        .atendimentoExcluido(1, 2)
-        .especialidadeExcluida(1, 6101)
-        .diagnosticoExcluido(1, QStringLiteral("A00"));
-    return dux;
-}
-
-QString CnpjHospital()
-{
-    return CnpjComDigitos(QStringLiteral("112223330001"));
-}
-
-ArquivoDux redeCompleta(ArquivoDux dux)
-{
-    dux.estabelecimento({.idExterno = 1, .cnpj = CnpjHospital(), .razaoSocial = QStringLiteral("Hospital Central")})
-        .vinculo(QStringLiteral("P1"), CnpjHospital());
-    return dux;
-}
-
 TEST_F(DunoCliImportar, EachPhaseWrittenReadsBackAsTheFileSaid)
 {
-    const ArquivoDux fase1Arquivo = planoCompleto(arquivo(1));
+    const ArquivoDux fase1Arquivo = PlanoExemploFase1(arquivo(1));
     Execucao execucao = importar({QStringLiteral("1"), fase1Arquivo.gravar(dir, QStringLiteral("f1.dux"))});
     ASSERT_EQ(execucao.saida, 0) << execucao.erros.toStdString() << execucao.saidaPadrao.toStdString();
     EXPECT_EQ(execucao.erros, Confirmacao + Sucesso) << execucao.erros.toStdString() << execucao.saidaPadrao.toStdString();
@@ -401,7 +359,7 @@ TEST_F(DunoCliImportar, EachPhaseWrittenReadsBackAsTheFileSaid)
                   "id_tipo_moda_financ, dt_inic_comerc, dt_fim_comerc, id_tipo_clau_reaj, de_clau_reaj, "
                   "id_indice_reajuste, id_tipo_clau_reci, de_clau_reci, id_tipo_clau_faix_etaria, de_clau_faix_etaria, "
                   "lg_plano_reembolso, lg_fm_coparticipacao, lg_fm_franquia from TB_PLANO_ANTIGO")),
-              QStringList{QStringLiteral("P1|Plano Um|1|2|1|1|199001|199812|1|") + TextoReajuste
+              QStringList{QStringLiteral("P1|Plano Um|1|2|1|1|199001|199812|1|") + TextoReajusteExemplo
                           + QStringLiteral("|2|1|Rescisão unilateral|1|Faixas com percentuais|N|N|N")});
     EXPECT_EQ(consultar(QStringLiteral("select de_clau_financ, id_tipo_clau_impa_financ from TB_CLAUSULA_IMPAC_FINANC")),
               QStringList{QStringLiteral("Carência de 180 dias|1")});
@@ -409,7 +367,7 @@ TEST_F(DunoCliImportar, EachPhaseWrittenReadsBackAsTheFileSaid)
                                        "order by 1")),
               (QStringList{QStringLiteral("0|17|0"), QStringLiteral("18|99|30")}));
 
-    const ArquivoDux fase2Arquivo = assistenciaCompleta(arquivo(2));
+    const ArquivoDux fase2Arquivo = PlanoExemploFase2(arquivo(2));
     execucao = importar({QStringLiteral("2"), fase2Arquivo.gravar(dir, QStringLiteral("f2.dux"))});
     ASSERT_EQ(execucao.saida, 0) << execucao.erros.toStdString() << execucao.saidaPadrao.toStdString();
     EXPECT_EQ(execucao.erros, Confirmacao + Sucesso) << execucao.erros.toStdString() << execucao.saidaPadrao.toStdString();
@@ -431,8 +389,8 @@ TEST_F(DunoCliImportar, EachPhaseWrittenReadsBackAsTheFileSaid)
     EXPECT_EQ(consultar(QStringLiteral("select cd_diagnostico from RL_DIAGNOSTICO_EXCL_COBERT")),
               QStringList{QStringLiteral("A00")});
 
-    const QString cnpjHospital = CnpjHospital();
-    const ArquivoDux fase3Arquivo = redeCompleta(arquivo(3));
+    const QString cnpjHospital = CnpjHospitalExemplo();
+    const ArquivoDux fase3Arquivo = PlanoExemploFase3(arquivo(3));
     execucao = importar({QStringLiteral("3"), fase3Arquivo.gravar(dir, QStringLiteral("f3.dux"))});
     ASSERT_EQ(execucao.saida, 0) << execucao.erros.toStdString() << execucao.saidaPadrao.toStdString();
     EXPECT_EQ(execucao.erros, Confirmacao + Sucesso) << execucao.erros.toStdString() << execucao.saidaPadrao.toStdString();
@@ -451,9 +409,9 @@ TEST_F(DunoCliImportar, EachPhaseWrittenReadsBackAsTheFileSaid)
 // file, which reads back with the values the import files gave.
 TEST_F(DunoCliImportar, ImportedPhasesPassTheChecksAndGoIntoTheSubmissionFile)
 {
-    const QStringList fases{planoCompleto(arquivo(1)).gravar(dir, QStringLiteral("f1.dux")),
-                            assistenciaCompleta(arquivo(2)).gravar(dir, QStringLiteral("f2.dux")),
-                            redeCompleta(arquivo(3)).gravar(dir, QStringLiteral("f3.dux"))};
+    const QStringList fases{PlanoExemploFase1(arquivo(1)).gravar(dir, QStringLiteral("f1.dux")),
+                            PlanoExemploFase2(arquivo(2)).gravar(dir, QStringLiteral("f2.dux")),
+                            PlanoExemploFase3(arquivo(3)).gravar(dir, QStringLiteral("f3.dux"))};
     for (int fase = 1; fase <= 3; ++fase) {
         const Execucao execucao = importar({QString::number(fase), fases.at(fase - 1)});
         ASSERT_EQ(execucao.saida, 0) << fase << execucao.erros.toStdString() << execucao.saidaPadrao.toStdString();
@@ -481,7 +439,7 @@ TEST_F(DunoCliImportar, ImportedPhasesPassTheChecksAndGoIntoTheSubmissionFile)
     };
     EXPECT_EQ(valores("PLANO_ANTIGO", "cd_plano_oper"), QStringList{QStringLiteral("P1")}) << lido.ordem.join(' ').toStdString();
     EXPECT_EQ(valores("PLANO_ANTIGO", "nm_comercial_plano"), QStringList{QStringLiteral("Plano Um")});
-    EXPECT_EQ(valores("PLANO_ANTIGO", "de_clau_reaj"), QStringList{TextoReajuste});
+    EXPECT_EQ(valores("PLANO_ANTIGO", "de_clau_reaj"), QStringList{TextoReajusteExemplo});
     EXPECT_EQ(valores("FAIXA_ETARIA", "nr_idade_final"), (QStringList{QStringLiteral("17"), QStringLiteral("99")}));
     EXPECT_EQ(valores("FAIXA_ETARIA", "pc_reajuste"), (QStringList{QStringLiteral("0.00"), QStringLiteral("30.00")}));
     EXPECT_EQ(valores("CLAUSULA_IMPAC_FINANC", "de_clau_financ"), QStringList{QStringLiteral("Carência de 180 dias")});
@@ -493,7 +451,7 @@ TEST_F(DunoCliImportar, ImportedPhasesPassTheChecksAndGoIntoTheSubmissionFile)
     EXPECT_EQ(valores("ATENDIMENTO_EXCL_COBERT", "id_tipo_atend"), QStringList{QStringLiteral("2")});
     EXPECT_EQ(valores("ESPECIALIDADE_EXCL_COBERT", "id_especialidade"), QStringList{QStringLiteral("6101")});
     EXPECT_EQ(valores("DIAGNOSTICO_EXCL_COBERT", "cd_diagnostico"), QStringList{QStringLiteral("A00")});
-    EXPECT_EQ(valores("ESTAB_SAUDE", "cd_cnpj_estab_saude"), QStringList{CnpjHospital()});
+    EXPECT_EQ(valores("ESTAB_SAUDE", "cd_cnpj_estab_saude"), QStringList{CnpjHospitalExemplo()});
     EXPECT_EQ(valores("ESTAB_SAUDE", "nm_razao_social_estab_saude"), QStringList{QStringLiteral("Hospital Central")});
     EXPECT_EQ(valores("PLANO_ESTAB_SAUDE", "cd_plano_oper"), QStringList{QStringLiteral("P1")});
     EXPECT_EQ(lido.total, lido.registros + 2);
