@@ -13,6 +13,7 @@
 #include "db/SqlQuery.h"
 #include "interaction/Presenter.h"
 
+#include <QHash>
 #include <algorithm>
 
 namespace {
@@ -206,22 +207,31 @@ void TdmExportacao::CriticarEstabelecimentos(ListaErros &erros)
 
 void TdmExportacao::CriticarVinculos(ListaErros &erros)
 {
+    // Every plan's links counted by one statement, then each plan checked
+    // against its count in the plans' order.
+    QHash<qlonglong, int> vinculos;
+    SqlQuery contagem(m_conexao.ADOConnection);
+    contagem.setSql(QStringLiteral("select RL.id_plano_antigo, count(*) as total from RL_PLANO_ESTAB_SAUDE RL,"
+                                   "TB_PLANO_ANTIGO PA,TB_ESTAB_SAUDE ES where (PA.id_plano_antigo = RL.id_plano_antigo) "
+                                   "and (ES.id_estab_saude = RL.id_estab_saude) group by RL.id_plano_antigo"));
+    for (contagem.open(); !contagem.eof(); contagem.next())
+        vinculos.insert(contagem.value(QStringLiteral("id_plano_antigo")).toLongLong(),
+                        contagem.asInteger(QStringLiteral("total")));
+    contagem.close();
+
     DisableControlsGuard semTela(cdsPlanoAntigo);
+    const Field &id = cdsPlanoAntigo.fieldByName(QStringLiteral("id_plano_antigo"));
     const int total = cdsPlanoAntigo.recordCount();
     const int passo = std::max(1, total / 20);
     int posicao = 0;
     for (cdsPlanoAntigo.first(); !cdsPlanoAntigo.eof(); cdsPlanoAntigo.next()) {
         ++posicao;
         Critica(QStringLiteral("Rede Hospitalar"), QStringLiteral("Verificando Vínculos "), posicao, total);
-        cdsRlPlanoEstab.close();
-        cdsRlPlanoEstab.params().setValue(QStringLiteral("id_plano_antigo"),
-                                          cdsPlanoAntigo.fieldByName(QStringLiteral("id_plano_antigo")).value());
-        cdsRlPlanoEstab.open();
-        m_regras.planoAntigo.CriticarRedeHospitalar(cdsRlPlanoEstab, texto(cdsPlanoAntigo, "cd_plano_oper"), &erros,
-                                                    texto(cdsPlanoAntigo, "lg_plano_reembolso"));
+        const bool possuiVinculos = !id.isNull() && vinculos.value(id.value().toLongLong()) > 0;
+        m_regras.planoAntigo.RelatarRedeHospitalar(possuiVinculos, texto(cdsPlanoAntigo, "cd_plano_oper"), erros,
+                                                   texto(cdsPlanoAntigo, "lg_plano_reembolso"));
         if (posicao % passo == 0)
             presenter().processEvents();
     }
-    cdsRlPlanoEstab.close();
     OcultarCritica();
 }

@@ -8,6 +8,7 @@
 #include "UTOperadora.h"
 #include "UVersaoAplicacao.h"
 #include "UdmControle.h"
+#include "UdmPlanoAntigo.h"
 #include "data/DataSource.h"
 #include "data/Field.h"
 #include "MessageError.h"
@@ -47,7 +48,6 @@ TdmExportacao::TdmExportacao(TDmConexao &conexao, const RegrasGeracao &regras)
 
 TdmExportacao::~TdmExportacao()
 {
-    cdsRlPlanoEstab.close();
     cdsEstabSaude.close();
     cdsPlanoAntigo.close();
 }
@@ -88,14 +88,6 @@ void TdmExportacao::Configurar()
     cdsEstabSaude.setProvider(&Provider(QStringLiteral("select * from TB_ESTAB_SAUDE")));
     cdsEstabSaude.setIndexFieldNames(QStringLiteral("id_estab_saude"));
     cdsEstabSaude.setReadOnly(true);
-
-    cdsRlPlanoEstab.setProvider(&Provider(
-        QStringLiteral("select PA.cd_plano_oper,PA.lg_plano_reembolso,ES.cd_cnpj_estab_saude,RL.id_plano_antigo,"
-                       "RL.id_estab_saude from RL_PLANO_ESTAB_SAUDE RL,TB_PLANO_ANTIGO PA,TB_ESTAB_SAUDE ES where "
-                       "(PA.id_plano_antigo = RL.id_plano_antigo) and (ES.id_estab_saude = RL.id_estab_saude) and "
-                       "(RL.id_plano_antigo = :id_plano_antigo)")));
-    cdsRlPlanoEstab.setIndexFieldNames(QStringLiteral("id_estab_saude;id_plano_antigo"));
-    cdsRlPlanoEstab.setReadOnly(true);
 }
 
 void TdmExportacao::DefinirPasta(const QString &pasta)
@@ -166,6 +158,12 @@ void TdmExportacao::CriticarTudo(const EscolhaFases &fases, ListaErros &erros)
     } leitura{m_leitura};
     if (!m_conexao.ADOConnection.inTransaction())
         m_leitura.emplace(m_conexao.ADOConnection);
+    struct Codigos
+    {
+        TdmPlanoAntigo &regras;
+        ~Codigos() { regras.DescartarCodigosDosPlanos(); }
+    } codigos{m_regras.planoAntigo};
+    m_regras.planoAntigo.GuardarCodigosDosPlanos();
     AbrirListasReferencia();
     {
         DisableControlsGuard semTela(cdsPlanoAntigo);

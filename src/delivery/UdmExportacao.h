@@ -30,10 +30,11 @@ struct RegrasGeracao
 };
 
 // The generation of the submission file without its window: a read-only
-// view of every plan with its dependent records, every establishment and
-// the network of each plan; the checks of phases 1 to 3 with the registry's
-// rules; the export through the engine and the phase flags. The generation
-// window and duno-cli run the same code.
+// view of every plan with its dependent records and every establishment;
+// the checks of phases 1 to 3 with the registry's rules, each plan's
+// network checked against its count of links; the export through the
+// engine and the phase flags. The generation window and duno-cli run the
+// same code.
 class TdmExportacao
 {
 public:
@@ -54,7 +55,6 @@ public:
     ClientDataSet cdsDiagExclCob{QStringLiteral("cdsDiagExclCob")};
     ClientDataSet cdsEspecExclCob{QStringLiteral("cdsEspecExclCob")};
     ClientDataSet cdsEstabSaude{QStringLiteral("cdsEstabSaude")};
-    ClientDataSet cdsRlPlanoEstab{QStringLiteral("cdsRlPlanoEstab")};
 
     // The operator as the file names it: registration number padded to 6,
     // CNPJ padded to 14, company name trimmed and padded to 60.

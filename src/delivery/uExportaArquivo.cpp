@@ -71,7 +71,9 @@ TTipoValor tipoDoValor(const QVariant &valor)
 
 QString semBarras(QString texto)
 {
-    return texto.replace(QLatin1Char('|'), QLatin1Char(' '));
+    if (texto.contains(QLatin1Char('|')))
+        texto.replace(QLatin1Char('|'), QLatin1Char(' '));
+    return texto;
 }
 
 // A text file of the submission, written in Windows-1252 a block at a time.
@@ -214,10 +216,23 @@ QString TTabela::FormatarValor(const QVariant &valor, TTipoValor tipo)
     if (valor.isNull())
         return QString();
 
+    // Numbers the engine returned as numbers are written without going
+    // through their text.
+    const int lido = valor.typeId();
+    const bool inteiro = lido == QMetaType::Int || lido == QMetaType::LongLong;
+    if (tipo == TTipoValor::Inteiro && inteiro)
+        return QString::number(valor.toLongLong());
+    if (tipo == TTipoValor::Fracionario && (inteiro || lido == QMetaType::Double)) {
+        const QString escrito = QString::number(valor.toDouble(), 'f', 2);
+        return escrito == QLatin1String("-0.00") ? QStringLiteral("0.00") : escrito;
+    }
+
     QString texto = valor.toString();
-    texto.replace(QLatin1String("\n\r"), QLatin1String(" "));
-    texto.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    texto.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    if (texto.contains(QLatin1Char('\n')) || texto.contains(QLatin1Char('\r'))) {
+        texto.replace(QLatin1String("\n\r"), QLatin1String(" "));
+        texto.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        texto.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    }
 
     bool ok = false;
     switch (tipo) {
@@ -272,23 +287,33 @@ int TTabela::GravarEntidade(const QString &nomeArquivo, const QString &prefixo)
 
     const QString entidade = m_nomeTabela.toUpper();
     const QSqlRecord colunas = m_query->record();
+    const int quantidade = colunas.count();
     int linhas = 0;
+    QString registro;
     while (m_query->next()) {
         if (linhas == 0) {
             QStringList nomes;
-            for (int i = 0; i < colunas.count(); ++i)
+            for (int i = 0; i < quantidade; ++i)
                 nomes << colunas.fieldName(i);
             arquivo.Gravar(prefixo + QStringLiteral("2@") + entidade + QStringLiteral(" (") + m_acao
                                + QStringLiteral(") ") + nomes.join(QLatin1Char('|')),
                            true);
         }
-        QStringList valores;
-        for (int i = 0; i < colunas.count(); ++i) {
+        // One buffer for every record of the entity, its values joined by bars.
+        registro.resize(0);
+        registro += prefixo;
+        registro += QLatin1Char('3');
+        for (int i = 0; i < quantidade; ++i) {
+            if (i > 0)
+                registro += QLatin1Char('|');
             const QVariant valor = m_query->value(i);
-            valores << FormatarValor(valor, m_declarado.at(i) ? m_tipos.at(i) : tipoDoValor(valor));
+            registro += FormatarValor(valor, m_declarado.at(i) ? m_tipos.at(i) : tipoDoValor(valor));
         }
-        for (const QString &linha : LinhasRegistro(prefixo + QLatin1Char('3') + valores.join(QLatin1Char('|')), prefixo))
-            arquivo.Gravar(linha, true);
+        if (registro.size() <= TamanhoMaximoLinha)
+            arquivo.Gravar(registro, true);
+        else
+            for (const QString &linha : LinhasRegistro(registro, prefixo))
+                arquivo.Gravar(linha, true);
         ++linhas;
     }
     if (m_query->lastError().isValid())

@@ -289,9 +289,25 @@ bool TdmPlanoAntigo::ExisteCodigoPlano(const QString &codigo, QString *redeFlag)
 
 QString TdmPlanoAntigo::CodigoDoPlano(const QVariant &idPlano)
 {
+    if (m_codigosDosPlanos) {
+        const auto guardado = m_codigosDosPlanos->constFind(idPlano.toLongLong());
+        if (guardado != m_codigosDosPlanos->cend())
+            return *guardado;
+    }
     m_conexao.AbrirConsulta(QStringLiteral("SELECT CD_PLANO_OPER FROM TB_PLANO_ANTIGO WHERE ID_PLANO_ANTIGO =")
                             + QString::number(idPlano.toLongLong()));
     return m_conexao.qryGeneric.asString(QStringLiteral("CD_PLANO_OPER"));
+}
+
+void TdmPlanoAntigo::GuardarCodigosDosPlanos()
+{
+    QHash<qlonglong, QString> codigos;
+    SqlQuery consulta(m_conexao.ADOConnection);
+    consulta.setSql(QStringLiteral("SELECT ID_PLANO_ANTIGO, CD_PLANO_OPER FROM TB_PLANO_ANTIGO"));
+    for (consulta.open(); !consulta.eof(); consulta.next())
+        codigos.insert(consulta.value(QStringLiteral("ID_PLANO_ANTIGO")).toLongLong(),
+                       consulta.asString(QStringLiteral("CD_PLANO_OPER")));
+    m_codigosDosPlanos = std::move(codigos);
 }
 
 void TdmPlanoAntigo::AbrirPlanos(bool somenteComRede)

@@ -4,8 +4,10 @@
 #include "data/ClientDataSet.h"
 #include "data/DataSetProvider.h"
 
+#include <QHash>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TDmConexao;
@@ -43,6 +45,11 @@ public:
     bool PlanoPossuiRede(int idPlano);
     bool ExisteCodigoPlano(const QString &codigo, QString *redeFlag = nullptr);
     QString CodigoDoPlano(const QVariant &idPlano);
+    // While a batch check runs, every plan's code read with one statement:
+    // the rules ask for a plan's code once per band and exclusion. The
+    // checks change no code; Descartar goes back to reading each one.
+    void GuardarCodigosDosPlanos();
+    void DescartarCodigosDosPlanos() { m_codigosDosPlanos.reset(); }
     void AbrirPlanos(bool somenteComRede);
     void FecharPlano();
     bool CarregarListas() const { return m_carregarListas; }
@@ -78,6 +85,9 @@ public:
     void CriticarClausulasExclusao(ClientDataSet &clausulas, const QString &codigo, ListaErros *lista);
     void CriticarRedeHospitalar(ClientDataSet &vinculos, const QString &codigo, ListaErros *lista,
                                 const QString &redeFlag);
+    // The network rule in list form, told whether the plan has links: the
+    // generation counts every plan's links with one statement.
+    void RelatarRedeHospitalar(bool possuiVinculos, const QString &codigo, ListaErros &lista, const QString &redeFlag);
 
     // Set by the date rules when one of theirs failed; the plan window puts
     // the cursor on that date.
@@ -108,6 +118,7 @@ private:
     QString m_odontologico;
     int m_contadorExclusao = 0;
     int m_proximaIdadeInicial = 0;
+    std::optional<QHash<qlonglong, QString>> m_codigosDosPlanos;
     bool m_falhaDataInicio = false;
     bool m_falhaDataFim = false;
 };

@@ -318,24 +318,27 @@ void TdmPlanoAntigo::CriticarClausulasExclusao(ClientDataSet &clausulas, const Q
 void TdmPlanoAntigo::CriticarRedeHospitalar(ClientDataSet &vinculos, const QString &codigo, ListaErros *lista,
                                             const QString &redeFlag)
 {
-    const QString p = prefixo(codigo);
-    if (redeFlag == QLatin1String("S") && !vinculos.isEmpty()) {
-        if (lista) {
-            erro(vinculos, "id_estab_saude",
-                 "Foi informado que o plano não possui rede, mas existem estabelecimentos de saúde vinculados a ele.", lista,
-                 p + QStringLiteral(": Plano sem rede, mas com estabelecimentos de saúde vinculados"));
-        } else {
-            const ModalResult resposta =
-                MyMessageDlg(QStringLiteral("Foi informado que o plano não possui rede.\rPortanto, toda a rede já vinculada "
-                                            "será apagada.\r\rDeseja confirmar a gravação dos dados do plano?"),
-                             MsgDlgType::Confirmation, MsgDlgBtn::Yes | MsgDlgBtn::No);
-            if (resposta != ModalResult::Yes)
-                throw SilentAbort();
-            ApagarTodos(vinculos);
-        }
+    if (lista) {
+        RelatarRedeHospitalar(!vinculos.isEmpty(), codigo, *lista, redeFlag);
+        return;
     }
-    if (lista && redeFlag == QLatin1String("N") && vinculos.isEmpty())
-        erro(vinculos, "id_estab_saude",
-             "Foi informado que o plano possui rede, mas não existem estabelecimentos de saúde vinculados a ele.", lista,
-             p + QStringLiteral(": Plano com rede, mas sem estabelecimentos de ") + QStringLiteral("saúde vinculados"));
+    if (redeFlag == QLatin1String("S") && !vinculos.isEmpty()) {
+        const ModalResult resposta =
+            MyMessageDlg(QStringLiteral("Foi informado que o plano não possui rede.\rPortanto, toda a rede já vinculada "
+                                        "será apagada.\r\rDeseja confirmar a gravação dos dados do plano?"),
+                         MsgDlgType::Confirmation, MsgDlgBtn::Yes | MsgDlgBtn::No);
+        if (resposta != ModalResult::Yes)
+            throw SilentAbort();
+        ApagarTodos(vinculos);
+    }
+}
+
+void TdmPlanoAntigo::RelatarRedeHospitalar(bool possuiVinculos, const QString &codigo, ListaErros &lista,
+                                           const QString &redeFlag)
+{
+    const QString p = prefixo(codigo);
+    if (redeFlag == QLatin1String("S") && possuiVinculos)
+        lista.append((p + QStringLiteral(": Plano sem rede, mas com estabelecimentos de saúde vinculados")).trimmed());
+    if (redeFlag == QLatin1String("N") && !possuiVinculos)
+        lista.append((p + QStringLiteral(": Plano com rede, mas sem estabelecimentos de saúde vinculados")).trimmed());
 }

@@ -259,6 +259,10 @@ TEST(TTabelaFormatarValor, LineBreaksBarsNumbersAndDates)
         {-3, TTipoValor::Fracionario, "-3.00"},
         {-0.001, TTipoValor::Fracionario, "0.00"},
         {2.005e6, TTipoValor::Fracionario, "2005000.00"},
+        {QStringLiteral("2.5"), TTipoValor::Fracionario, "2.50"},
+        {QStringLiteral("x|y"), TTipoValor::Fracionario, "x y"},
+        {QStringLiteral("7"), TTipoValor::Inteiro, "7"},
+        {3, TTipoValor::Texto, "3"},
         {QDateTime(QDate(2004, 3, 5), QTime(14, 30)), TTipoValor::Data, "05/03/2004"},
         {QStringLiteral("1899-12-30"), TTipoValor::Data, "30/12/1899"},
     };

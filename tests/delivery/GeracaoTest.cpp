@@ -113,6 +113,26 @@ TEST_F(Geracao, ChecksGiveTheLinesOfEachPhaseInOrder)
         {"network promised but missing", 3,
          [this] { gravarPlanoValido(1, QStringLiteral("P1"), QStringLiteral("N")); },
          {QStringLiteral("Plano P1: Plano com rede, mas sem estabelecimentos de saúde vinculados")}},
+        {"each plan's network against its own links, in the plans' order", 3,
+         [this] {
+             gravarPlanoValido(1, QStringLiteral("P1"), QStringLiteral("N"));
+             gravarPlanoValido(2, QStringLiteral("P2"), QStringLiteral("N"));
+             gravarPlanoValido(3, QStringLiteral("P3"), QStringLiteral("S"));
+             gravarPlanoValido(4, QStringLiteral("P4"), QStringLiteral("S"));
+             gravarEstabelecimento(1, QStringLiteral("11222333000181"));
+             vincular(1, 1);
+             vincular(3, 1);
+         },
+         {QStringLiteral("Plano P2: Plano com rede, mas sem estabelecimentos de saúde vinculados"),
+          QStringLiteral("Plano P3: Plano sem rede, mas com estabelecimentos de saúde vinculados")}},
+        {"an age band names its own plan", 1,
+         [this] {
+             gravarPlanoValido(1, QStringLiteral("P1"));
+             gravarPlanoValido(2, QStringLiteral("P2"));
+             exec(QStringLiteral("UPDATE TB_FAIXA_ETARIA SET nr_idade_final = 100 WHERE id_plano_antigo = 2 "
+                                 "AND nr_idade_inicial = 18"));
+         },
+         {QStringLiteral("Plano P2: Idade final da faixa etária maior que 99")}},
         {"phase 3 is not checked when only phase 2 goes", 2,
          [this] { gravarPlanoValido(1, QStringLiteral("P1"), QStringLiteral("N")); }, {}},
     };
