@@ -91,9 +91,17 @@ void CriticaImportacao::CriticarFase1()
     const int total = planos.recordCount();
     if (PrepararProgresso)
         PrepararProgresso(true, 0, total);
+    // The staged clauses and bands stay restricted, to one plan after the
+    // other, for the whole walk: each plan's restriction then costs its own
+    // rows, where going back to the whole table in between would cost them all.
+    Restricao clausulas(m_dm.cdsCriticaClaImpFinanc);
+    Restricao faixas(m_dm.cdsCriticaFaixaEtaria);
     try {
-        for (planos.first(); !planos.eof(); planos.next())
+        for (planos.first(); !planos.eof(); planos.next()) {
+            clausulas.Restringir(FiltroPlano(planos));
+            faixas.Restringir(FiltroPlano(planos));
             CriticarPlanoFase1(planos, total);
+        }
     } catch (...) {
         OcultarProgresso();
         throw;

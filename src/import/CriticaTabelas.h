@@ -9,24 +9,31 @@
 // Small tools the critique of the staged records works with.
 
 // Restricts a staging table to the rows passing the filter for as long as
-// it lives, then gives the table back the filter it had.
+// it lives, then gives the table back the filter it had. A table already
+// restricted goes straight from one filter to the other: with an index led
+// by the filtered field, neither change walks the whole table.
 class Restricao
 {
 public:
-    Restricao(ClientDataSet &tabela, const QString &filtro)
+    explicit Restricao(ClientDataSet &tabela)
         : m_tabela(tabela), m_filtroAnterior(tabela.filter()), m_filtradaAntes(tabela.isFiltered())
+    {
+    }
+    Restricao(ClientDataSet &tabela, const QString &filtro) : Restricao(tabela) { Restringir(filtro); }
+    ~Restricao()
+    {
+        if (!m_filtradaAntes)
+            m_tabela.setFiltered(false);
+        m_tabela.setFilter(m_filtroAnterior);
+    }
+    Restricao(const Restricao &) = delete;
+    Restricao &operator=(const Restricao &) = delete;
+
+    void Restringir(const QString &filtro)
     {
         m_tabela.setFilter(filtro);
         m_tabela.setFiltered(true);
     }
-    ~Restricao()
-    {
-        m_tabela.setFiltered(false);
-        m_tabela.setFilter(m_filtroAnterior);
-        m_tabela.setFiltered(m_filtradaAntes);
-    }
-    Restricao(const Restricao &) = delete;
-    Restricao &operator=(const Restricao &) = delete;
 
 private:
     ClientDataSet &m_tabela;

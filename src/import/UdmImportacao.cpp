@@ -70,6 +70,8 @@ TdmImportacao::TdmImportacao(TDmConexao &conexao, TdmLookup &lookup)
     Declarar(cdsCriticaFaixaEtaria,
              {Inteiro("id_faix_etaria"), Inteiro("id_plano_antigo"), Curto("nr_idade_inicial"), Curto("nr_idade_final"),
               {.name = QStringLiteral("pc_reajuste"), .type = FieldType::Float}});
+    cdsCriticaClaImpFinanc.addIndex(QStringLiteral("IdxPlanoClausula"), QStringLiteral("id_plano_antigo"));
+    cdsCriticaFaixaEtaria.addIndex(QStringLiteral("IdxPlanoFaixa"), QStringLiteral("id_plano_antigo"));
     Declarar(cdsCriticaClaCobAssist,
              {Inteiro("id_clau_cobe_assi"), Inteiro("id_plano_antigo"), TextoLongo("de_clau_cobe_assi")});
     Declarar(cdsCriticaClaExclusao,

@@ -293,6 +293,10 @@ private:
     RowId ownerFilter() const;
     bool rowInView(RowId id) const;
     void rebuildView(Bookmark keep);
+    // The rows in view of the owner, when the filter asks a field equal to a
+    // value and an index is led by that field: taken from the index's range
+    // for the value, in no set order. False when no index serves the filter.
+    bool filteredRowsFromIndex(RowId owner, std::vector<RowId> &rows);
     void setViewOrdering();
     std::vector<SortKey> sortKeys(const QString &fields, IndexOptions options) const;
     NamedIndex *findNamedIndex(const QString &name) const;

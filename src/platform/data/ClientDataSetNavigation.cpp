@@ -51,13 +51,15 @@ void ClientDataSet::rebuildView(Bookmark keep)
             return true;
         });
     } else {
-        // Rows whose insert was undone or whose delete was written are gone
-        // for good: they leave the master's list here.
-        std::vector<RowId> &all = mutableRowsOf(owner);
-        std::erase_if(all, [this](RowId id) { return !m_store.exists(id); });
-        for (RowId id : all)
-            if (rowInView(id))
-                rows.push_back(id);
+        if (!filteredRowsFromIndex(owner, rows)) {
+            // Rows whose insert was undone or whose delete was written are
+            // gone for good: they leave the master's list here.
+            std::vector<RowId> &all = mutableRowsOf(owner);
+            std::erase_if(all, [this](RowId id) { return !m_store.exists(id); });
+            for (RowId id : all)
+                if (rowInView(id))
+                    rows.push_back(id);
+        }
         if (m_viewOrdering->kind() == RowOrdering::Kind::Keys)
             m_viewOrdering->sort(rows);
         else if (!std::is_sorted(rows.begin(), rows.end(), m_viewOrdering->lessFunction()))
@@ -68,6 +70,34 @@ void ClientDataSet::rebuildView(Bookmark keep)
     if (position < 0)
         position = qMin(qMax(oldCursor, 0), m_view.size() - 1);
     placeCursor(position);
+}
+
+bool ClientDataSet::filteredRowsFromIndex(RowId owner, std::vector<RowId> &rows)
+{
+    if (!m_filtered)
+        return false;
+    const std::optional<FilterExpression::Equality> equality = m_filter.requiredEquality();
+    if (!equality)
+        return false;
+    for (const auto &index : m_indexes) {
+        const std::vector<SortKey> keys = index->built ? index->ordering->keys()
+                                                       : sortKeys(index->def.fields, index->def.options);
+        if (keys.empty() || keys.front().cell != equality->cell)
+            continue;
+        buildIndex(*index);
+        const RowOrdering &ordering = *index->ordering;
+        const RowOrdering::Probe probe = ordering.probe(owner, std::span(&equality->value, 1));
+        const int from = index->rows.lowerBound([&](RowId r) { return ordering.compareToProbe(r, probe) < 0; });
+        index->rows.visitFrom(from, [&](RowId id, int) {
+            if (ordering.compareToProbe(id, probe) != 0)
+                return false;
+            if (rowInView(id))
+                rows.push_back(id);
+            return true;
+        });
+        return true;
+    }
+    return false;
 }
 
 void ClientDataSet::keepCursorOn(RowId row, int fallback)

@@ -326,6 +326,30 @@ bool evaluate(const Node &node, const QVariant *cells, bool caseInsensitive)
     return false;
 }
 
+std::optional<FilterExpression::Equality> equalityIn(const Node &node)
+{
+    if (node.kind == Node::Kind::And) {
+        if (auto found = equalityIn(*node.left))
+            return found;
+        return equalityIn(*node.right);
+    }
+    if (node.kind != Node::Kind::Compare || node.op != Node::Op::Eq || bool(node.a.field) == bool(node.b.field))
+        return std::nullopt;
+    const Node::Operand &field = node.a.field ? node.a : node.b;
+    const Node::Operand &literal = node.a.field ? node.b : node.a;
+    switch (field.field->type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (literal.literal.isNull())
+        return std::nullopt;
+    return FilterExpression::Equality{field.field->cell, literal.literal};
+}
+
 } // namespace
 
 FilterExpression::FilterExpression() = default;
@@ -345,4 +369,9 @@ FilterExpression FilterExpression::compile(const QString &text, const Resolver &
 bool FilterExpression::matches(const QVariant *cells) const
 {
     return !m_root || evaluate(*m_root, cells, m_caseInsensitive);
+}
+
+std::optional<FilterExpression::Equality> FilterExpression::requiredEquality() const
+{
+    return m_root ? equalityIn(*m_root) : std::nullopt;
 }

@@ -33,6 +33,16 @@ public:
     bool isEmpty() const { return !m_root; }
     bool matches(const QVariant *cells) const;
 
+    // A numeric field every row passing the filter holds equal to a value
+    // (the filter is that comparison, or an AND with it), so that an index
+    // led by the field can serve the filter.
+    struct Equality
+    {
+        int cell;
+        QVariant value;
+    };
+    std::optional<Equality> requiredEquality() const;
+
     struct Node;
 
 private:
