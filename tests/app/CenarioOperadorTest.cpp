@@ -1,4 +1,5 @@
 #include "ArquivoDux.h"
+#include "ConsultaBanco.h"
 #include "InicioPrograma.h"
 #include "JuxSimulado.h"
 #include "LeitorArquivoDux.h"
@@ -30,8 +31,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -45,27 +44,6 @@
 
 namespace {
 
-// Each row of the SELECT as its columns joined by "|", read beside the program.
-QStringList consultar(const QString &banco, const QString &sql)
-{
-    QStringList linhas;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cenario-leitura"));
-        db.setDatabaseName(banco);
-        EXPECT_TRUE(db.open());
-        QSqlQuery q(db);
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-        while (q.next()) {
-            QStringList valores;
-            for (int i = 0; i < q.record().count(); ++i)
-                valores << q.value(i).toString();
-            linhas << valores.join(QLatin1Char('|'));
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("cenario-leitura"));
-    return linhas;
-}
-
 // What the scenario writes: the registry's rows and the phase flags.
 QStringList estadoBanco(const QString &banco)
 {
@@ -73,7 +51,7 @@ QStringList estadoBanco(const QString &banco)
     for (const char *tabela : {"TB_PLANO_ANTIGO", "TB_CLAUSULA_IMPAC_FINANC", "TB_FAIXA_ETARIA",
                                "TB_CLAUSULA_COBERTURA_ASSISTENCIAL", "TB_CLAUSULA_EXCLUSAO", "TB_EXCLUSAO_COBERTURA",
                                "TB_ESTAB_SAUDE", "RL_PLANO_ESTAB_SAUDE", "TB_CONTROLE"})
-        estado << consultar(banco, QStringLiteral("select * from %1 order by 1").arg(QLatin1String(tabela)));
+        estado << ConsultarBanco(banco, QStringLiteral("select * from %1 order by 1").arg(QLatin1String(tabela)));
     return estado;
 }
 
@@ -166,7 +144,7 @@ protected:
 
 TEST_F(CenarioOperador, FromStartUpToQuitThroughTheMainWindow)
 {
-    const QStringList operadora = consultar(banco, QStringLiteral("select nr_reg_oper, cd_cnpj_oper from TB_OPERADORA"));
+    const QStringList operadora = ConsultarBanco(banco, QStringLiteral("select nr_reg_oper, cd_cnpj_oper from TB_OPERADORA"));
     ASSERT_EQ(operadora.size(), 1);
     const QList<ArquivoDux> arquivosFases =
         fases(operadora.first().section(QLatin1Char('|'), 0, 0), operadora.first().section(QLatin1Char('|'), 1, 1));
@@ -198,7 +176,7 @@ TEST_F(CenarioOperador, FromStartUpToQuitThroughTheMainWindow)
         EXPECT_EQ(presenter.messages().first().type, MsgDlgType::Confirmation);
         EXPECT_EQ(presenter.messageTexts().last(), QStringLiteral("A importação foi concluída com sucesso"));
     }
-    EXPECT_EQ(consultar(banco, QStringLiteral("select lg_info_criticar from TB_CONTROLE order by 1")),
+    EXPECT_EQ(ConsultarBanco(banco, QStringLiteral("select lg_info_criticar from TB_CONTROLE order by 1")),
               (QStringList{QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("S")}));
 
     // Cadastros > Planos Antigos: the imported plan, found by its name.

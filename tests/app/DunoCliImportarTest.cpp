@@ -1,4 +1,5 @@
 #include "ArquivoDux.h"
+#include "ConsultaBanco.h"
 #include "LeitorArquivoDux.h"
 #include "PlanoExemploDux.h"
 #include "TempDir.h"
@@ -8,9 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QElapsedTimer>
 #include <QThread>
 #include <csignal>
@@ -83,26 +81,7 @@ protected:
                 QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
 
-    // Each row of the SELECT as its columns joined by "|".
-    QStringList consultar(const QString &sql)
-    {
-        QStringList linhas;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("leitura-teste"));
-            db.setDatabaseName(banco);
-            EXPECT_TRUE(db.open());
-            QSqlQuery q(db);
-            EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-            while (q.next()) {
-                QStringList valores;
-                for (int i = 0; i < q.record().count(); ++i)
-                    valores << q.value(i).toString();
-                linhas << valores.join(QLatin1Char('|'));
-            }
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("leitura-teste"));
-        return linhas;
-    }
+    QStringList consultar(const QString &sql) { return ConsultarBanco(banco, sql); }
 
     // What an import may change: the registry's rows and the phase flags.
     QStringList estadoBanco()
