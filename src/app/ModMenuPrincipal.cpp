@@ -184,6 +184,15 @@ bool TfrmModMenuPrincipal::ProcurarJanela(const QString &nome) const
     return false;
 }
 
+TfrmModMenuPrincipal::~TfrmModMenuPrincipal()
+{
+    // The child windows' area and frames go with the base class, and tell of
+    // it: this part of the window must not hear it any more.
+    mdiArea->disconnect(this);
+    for (QMdiSubWindow *moldura : mdiArea->subWindowList())
+        moldura->disconnect(this);
+}
+
 void TfrmModMenuPrincipal::MostrarJanela(QWidget *janela, const QIcon &icone)
 {
     QMdiSubWindow *moldura = nullptr;

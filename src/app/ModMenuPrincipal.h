@@ -21,6 +21,7 @@ class TfrmModMenuPrincipal : public TfrmModBase
 
 public:
     explicit TfrmModMenuPrincipal(QWidget *parent = nullptr);
+    ~TfrmModMenuPrincipal() override;
 
     AreaJanelas *mdiArea = nullptr;
     // Shortcut bar down the left edge, icons only.

@@ -82,7 +82,7 @@ void TdmExportacao::CorrigirRegistro()
     correcao.setParam(QStringLiteral("id_plano_antigo"), cdsPlanoAntigo.fieldByName(QStringLiteral("id_plano_antigo")).value());
     correcao.execSQL();
     if (lendo)
-        m_leitura.emplace(m_conexao.ADOConnection);
+        m_leitura.emplace(m_conexao.ADOConnection, Connection::TransactionKind::Read);
     cdsPlanoAntigo.edit();
     cdsPlanoAntigo.fieldByName(QStringLiteral("nr_reg_oper")).setValue(registro);
     cdsPlanoAntigo.post();

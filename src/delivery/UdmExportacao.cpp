@@ -157,7 +157,7 @@ void TdmExportacao::CriticarTudo(const EscolhaFases &fases, ListaErros &erros)
         ~Leitura() { transacao.reset(); }
     } leitura{m_leitura};
     if (!m_conexao.ADOConnection.inTransaction())
-        m_leitura.emplace(m_conexao.ADOConnection);
+        m_leitura.emplace(m_conexao.ADOConnection, Connection::TransactionKind::Read);
     struct Codigos
     {
         TdmPlanoAntigo &regras;

@@ -135,6 +135,11 @@ void MoverRegistros(ClientDataSet &origem, ClientDataSet &destino, bool todos, Q
     selecionados.clear();
 }
 
+QVariant IdentificadorLivre(const QVariant &atual, int proximo)
+{
+    return !atual.isNull() && atual.toInt() >= proximo ? atual : QVariant(proximo);
+}
+
 QString ResumirTexto(const QString &texto, int n)
 {
     QString resumo = texto.size() > n ? texto.left(n - 3).trimmed() + QStringLiteral("...") : texto.trimmed();

@@ -41,6 +41,13 @@ void ApagarTodos(ClientDataSet &dataSet);
 // dataset cannot be taken back on its own.
 void MoverRegistros(ClientDataSet &origem, ClientDataSet &destino, bool todos, QList<Bookmark> &selecionados);
 
+// The identifier a new plan, establishment or exclusion is written with:
+// the one it was given in memory while no stored row has reached it, else
+// `proximo`, the largest stored one plus 1. Asked inside the transaction
+// that writes the row, so that two copies saving at once never write the
+// same one.
+QVariant IdentificadorLivre(const QVariant &atual, int proximo);
+
 // The one-line excerpt of a long text shown in grids.
 QString ResumirTexto(const QString &texto, int n);
 

@@ -37,6 +37,8 @@ TdmEstabSaude::TdmEstabSaude(TDmConexao &conexao, TdmMunicipio &municipio)
     dspEstabSaude.setSql(QStringList{QStringLiteral("SELECT * FROM TB_ESTAB_SAUDE"), QStringLiteral("WHERE"),
                                      QStringLiteral("  ID_ESTAB_SAUDE = :ID_ESTAB_SAUDE"), QString()});
     cdsEstabSaude.setProvider(&dspEstabSaude);
+    dspEstabSaude.setNewKey(QStringLiteral("id_estab_saude"),
+                            [this](const QVariant &atual) { return IdentificadorLivre(atual, NovoIdEstabelecimento()); });
     FieldDef cnpj = campo("cd_cnpj_estab_saude", "CNPJ");
     cnpj.editMask = QStringLiteral("AA\\.AAA\\.AAA\\/AAAA\\-99;0;_");
     cdsEstabSaude.addField(cnpj);

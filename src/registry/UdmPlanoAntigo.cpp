@@ -83,6 +83,8 @@ void TdmPlanoAntigo::ConfigurarPlano()
 {
     m_dspPlano = &Provider(SqlPlano);
     cdsPlanoAntigo.setProvider(m_dspPlano);
+    m_dspPlano->setNewKey(QStringLiteral("id_plano_antigo"),
+                          [this](const QVariant &atual) { return IdentificadorLivre(atual, NovoIdPlano()); });
     cdsPlanoAntigo.addField(rotulado("cd_plano_oper", "Código"));
     cdsPlanoAntigo.addField(rotulado("nm_comercial_plano", "Nome do plano"));
     cdsPlanoAntigo.addField(rotulado("de_clau_reaj", "Transcrição da cláusula de reajuste"));

@@ -98,6 +98,7 @@ public:
                                              QStringLiteral("  ID_PLANO_ANTIGO = :ID_PLANO_ANTIGO")};
 
 private:
+    int MaiorIdExclusao();
     DataSetProvider &Provider(const QStringList &sql, const QString &tabela = QString());
     void ConfigurarPlano();
     void ConfigurarFilhos();

@@ -29,8 +29,11 @@ FieldDef descricaoDe(const char *nome, int largura, ClientDataSet &origem, const
 
 void TdmPlanoAntigo::ConfigurarExclusoes()
 {
-    cdsExcCobert.setProvider(&Provider({QStringLiteral("SELECT * FROM TB_EXCLUSAO_COBERTURA"), QStringLiteral("WHERE"),
-                                        QStringLiteral("  ID_PLANO_ANTIGO = :ID_PLANO_ANTIGO")}));
+    DataSetProvider &dspExcCobert = Provider({QStringLiteral("SELECT * FROM TB_EXCLUSAO_COBERTURA"), QStringLiteral("WHERE"),
+                                              QStringLiteral("  ID_PLANO_ANTIGO = :ID_PLANO_ANTIGO")});
+    dspExcCobert.setNewKey(QStringLiteral("id_excl_cobertura"),
+                           [this](const QVariant &atual) { return IdentificadorLivre(atual, MaiorIdExclusao() + 1); });
+    cdsExcCobert.setProvider(&dspExcCobert);
     FieldDef tipo = descricaoDe("TipoExcCobert", 20, m_lookup.cdsExclusaoCobert, "id_tipo_excl_cobert", "de_tipo_excl_cobert");
     tipo.displayLabel = QStringLiteral("Tipo de Exclusão");
     cdsExcCobert.addField(tipo);
@@ -123,10 +126,15 @@ void TdmPlanoAntigo::ConfigurarExclusoes()
     cdsAtendDisponiveis.setIndexFieldNames(QStringLiteral("de_tipo_atend"));
 }
 
-int TdmPlanoAntigo::NovoIdExclusao()
+int TdmPlanoAntigo::MaiorIdExclusao()
 {
     m_conexao.AbrirConsulta(QStringLiteral("SELECT MAX(id_excl_cobertura) AS MAX_ID FROM TB_EXCLUSAO_COBERTURA"));
-    m_contadorExclusao = std::max(m_contadorExclusao, m_conexao.qryGeneric.asInteger(QStringLiteral("MAX_ID"))) + 1;
+    return m_conexao.qryGeneric.asInteger(QStringLiteral("MAX_ID"));
+}
+
+int TdmPlanoAntigo::NovoIdExclusao()
+{
+    m_contadorExclusao = std::max(m_contadorExclusao, MaiorIdExclusao()) + 1;
     return m_contadorExclusao;
 }
 

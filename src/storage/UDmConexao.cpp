@@ -225,12 +225,14 @@ bool TDmConexao::TesteGravacao()
         qryGeneric.execSQL();
         CancelarTransacao();
         return false;
-    } catch (const DbError &) {
+    } catch (const DbError &erro) {
         try {
             CancelarTransacao();
         } catch (const DbError &) {
             // The engine already dropped the transaction.
         }
-        return true;
+        // Another copy writing for longer than the busy wait says nothing
+        // about this folder's permissions.
+        return !erro.busy();
     }
 }

@@ -6,6 +6,7 @@
 #include "UfrmTratarErroClientDataSet.h"
 #include "data/Field.h"
 #include "data/FieldFormat.h"
+#include "db/DbError.h"
 #include "interaction/MyMessageDlg.h"
 #include "ui_ModDetalhe.h"
 
@@ -31,6 +32,23 @@ bool Vazio(const Field &field)
         return valor.toDateTime() == dateTimeValue(DataZero);
     default:
         return false;
+    }
+}
+
+// Sends the pending changes; the records the database refuses have been
+// through the save-error window. A failure of the whole batch (the file held
+// by another copy's write past the busy wait, say) is told in the message
+// dialog and stops the operation: `desfazer` runs first, and whatever it
+// leaves pending stays on screen for the user to try again.
+int EnviarAlteracoes(ClientDataSet &ds, const std::function<void()> &desfazer = nullptr)
+{
+    try {
+        return ds.applyUpdates(0);
+    } catch (const DbError &erro) {
+        if (desfazer)
+            desfazer();
+        MyMessageDlg(erro.message(), MsgDlgType::Error, MsgDlgBtn::Ok);
+        throw SilentAbort();
     }
 }
 
@@ -67,7 +85,7 @@ void TfrmModDetalhe::Gravar()
     ClientDataSet &ds = Detalhe();
     if (ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert)
         ds.post();
-    if (ds.changeCount() > 0 && ds.applyUpdates(0) > 0)
+    if (ds.changeCount() > 0 && EnviarAlteracoes(ds) > 0)
         throw SilentAbort();
     AtualizarLista();
 }
@@ -156,8 +174,13 @@ void TfrmModDetalhe::Excluir()
     }
     // A refusal has been through the save-error window; the window closes
     // all the same.
-    if (ds.changeCount() > 0)
-        ds.applyUpdates(0);
+    if (ds.changeCount() > 0) {
+        // Not deleted: the record comes back, ready to be deleted again.
+        EnviarAlteracoes(ds, [&ds] {
+            ds.cancelUpdates();
+            ds.setReadOnly(true);
+        });
+    }
     AtualizarLista();
     if (!m_canceladaNoTratamento)
         QDialog::done(QDialog::Accepted);

@@ -7,7 +7,9 @@
 #include <QString>
 #include <exception>
 
-bool ExecutarTratandoErros(const std::function<bool()> &trabalho)
+namespace {
+
+bool Executar(const std::function<bool()> &trabalho)
 {
     try {
         return trabalho();
@@ -17,6 +19,15 @@ bool ExecutarTratandoErros(const std::function<bool()> &trabalho)
         presenter().errorBox(errorMessage(erro));
     }
     return false;
+}
+
+} // namespace
+
+bool ExecutarTratandoErros(const std::function<bool()> &trabalho)
+{
+    const bool feito = Executar(trabalho);
+    presenter().actionEnded();
+    return feito;
 }
 
 void ExecutarAcao(const std::function<void()> &tratador)

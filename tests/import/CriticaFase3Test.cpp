@@ -1,5 +1,8 @@
 #include "CriticaFixture.h"
 
+#include <QDateTime>
+#include <QTimeZone>
+
 namespace {
 
 const QString Cnpj = CnpjComDigitos(QStringLiteral("123456780001"));
@@ -35,8 +38,11 @@ QString L(const QString &texto)
     return QStringLiteral("linha: 2  ") + texto;
 }
 
-const QString Hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-const QString Amanha = QDate::currentDate().addDays(1).toString(QStringLiteral("dd/MM/yyyy"));
+// Today in the time zone the suite runs the program under: these are made
+// before main sets it, when the process still runs on the system's zone.
+const QDate DataHoje = QDateTime::currentDateTime().toTimeZone(QTimeZone("America/Sao_Paulo")).date();
+const QString Hoje = DataHoje.toString(QStringLiteral("dd/MM/yyyy"));
+const QString Amanha = DataHoje.addDays(1).toString(QStringLiteral("dd/MM/yyyy"));
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, CriticaEstabelecimento,

@@ -143,3 +143,80 @@ TEST(Connection, TransactionGuardRollsBackUnlessCommitted)
     q.open();
     EXPECT_EQ(q.asInteger(QStringLiteral("N")), 1);
 }
+
+TEST(Connection, AnOpenQueryHasReadItsRowsAndHoldsNothingOnTheFile)
+{
+    TempDir dir;
+    Connection c(QStringLiteral("t6"));
+    c.setDatabasePath(criarBanco(dir));
+    c.open();
+    EXPECT_TRUE(c.activity().isEmpty());
+
+    // A statement stopped on its first row keeps the file locked, and the
+    // check says which one.
+    {
+        QSqlQuery parado(c.database());
+        ASSERT_TRUE(parado.exec(QStringLiteral("SELECT id FROM T ORDER BY id")));
+        ASSERT_TRUE(parado.next());
+        EXPECT_EQ(c.activity(), QStringList{QStringLiteral("comando ativo: SELECT id FROM T ORDER BY id")});
+    }
+    EXPECT_TRUE(c.activity().isEmpty());
+
+    SqlQuery q(c);
+    q.setSql(QStringLiteral("SELECT id, nome FROM T ORDER BY id"));
+    q.open();
+    EXPECT_TRUE(c.activity().isEmpty()) << c.activity().join(QLatin1Char(';')).toStdString();
+    QStringList lidos;
+    for (; !q.eof(); q.next())
+        lidos << q.asString(QStringLiteral("ID")) + QLatin1Char('=') + q.asString(QStringLiteral("nome"));
+    EXPECT_EQ(lidos, (QStringList{"1=ação", "2=Plano O'Brien"}));
+    EXPECT_EQ(q.record().fieldName(1), QStringLiteral("nome"));
+
+    {
+        TransactionGuard leitura(c, Connection::TransactionKind::Read);
+        EXPECT_EQ(c.activity(), QStringList{QStringLiteral("transação aberta")});
+        leitura.commit();
+    }
+    EXPECT_TRUE(c.activity().isEmpty());
+}
+
+TEST(Connection, AWriteWaitsForAnotherCopysWriteThenFailsInPortugueseAndAReaderNeverBlocksIt)
+{
+    TempDir dir;
+    const QString path = criarBanco(dir);
+    Connection escritor(QStringLiteral("t7"));
+    escritor.setDatabasePath(path);
+    escritor.open();
+    Connection outro(QStringLiteral("t8"));
+    outro.setDatabasePath(path);
+    outro.open();
+
+    // Another copy that has read and stays idle lets this one write.
+    SqlQuery leitura(outro);
+    leitura.setSql(QStringLiteral("SELECT id FROM T"));
+    leitura.open();
+    {
+        TransactionGuard gravacao(escritor);
+        SqlQuery q(escritor);
+        q.setSql(QStringLiteral("UPDATE T SET nome = 'novo' WHERE id = 1"));
+        EXPECT_EQ(q.execSQL(), 1);
+        EXPECT_NO_THROW(gravacao.commit());
+    }
+
+    // Another copy in the middle of its write: this one waits, then fails
+    // with a sentence that says so, the engine's words as a detail.
+    TransactionGuard outraGravacao(outro);
+    try {
+        TransactionGuard gravacao(escritor);
+        FAIL() << "the write began while another copy was writing";
+    } catch (const DbError &erro) {
+        EXPECT_TRUE(erro.busy());
+        EXPECT_EQ(erro.message(), QStringLiteral("Não foi possível iniciar a gravação no banco de dados: outra cópia do "
+                                                 "programa está gravando nele neste momento. Aguarde alguns instantes "
+                                                 "e tente novamente.\nDetalhe: database is locked"));
+    }
+    EXPECT_FALSE(escritor.inTransaction());
+    outraGravacao.commit();
+    TransactionGuard depois(escritor);
+    depois.commit();
+}

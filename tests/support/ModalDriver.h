@@ -9,7 +9,9 @@
 template <typename T>
 void whenModal(std::function<void(T *)> act, int timeoutMs = 5000)
 {
-    auto *timer = new QTimer;
+    // Owned by the application, so that a timer still waiting when the test
+    // ends goes with it.
+    auto *timer = new QTimer(qApp);
     auto remaining = std::make_shared<int>(timeoutMs / 10);
     QObject::connect(timer, &QTimer::timeout, [timer, remaining, act = std::move(act)] {
         if (auto *window = qobject_cast<T *>(QApplication::activeModalWidget())) {

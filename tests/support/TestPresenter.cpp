@@ -1,7 +1,11 @@
 #include "TestPresenter.h"
 
+#include "db/Connection.h"
+
 #include <QCoreApplication>
+#include <QSqlDatabase>
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace {
 TestPresenter *g_presenter = nullptr;
@@ -129,4 +133,14 @@ void TestPresenter::focusField(const ClientDataSet &, const QString &fieldName)
 void TestPresenter::openDocument(const QString &path)
 {
     m_opened << path;
+}
+
+void TestPresenter::actionEnded()
+{
+    for (const QString &name : QSqlDatabase::connectionNames()) {
+        const QStringList activity = databaseActivity(QSqlDatabase::database(name, false));
+        if (!activity.isEmpty())
+            ADD_FAILURE() << "after an action, connection '" << name.toStdString()
+                          << "' still holds the database: " << activity.join(QStringLiteral("; ")).toStdString();
+    }
 }

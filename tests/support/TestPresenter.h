@@ -69,6 +69,10 @@ public:
     void setBusy(bool busy) override;
     void focusField(const ClientDataSet &dataSet, const QString &fieldName) override;
     void openDocument(const QString &path) override;
+    // Fails the running test when a database connection of the process still
+    // has a statement stepping or a transaction open: between two actions a
+    // copy of the program holds no lock on the database file.
+    void actionEnded() override;
 
 private:
     QList<Message> m_messages;

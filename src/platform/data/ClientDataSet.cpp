@@ -190,7 +190,7 @@ void ClientDataSet::openFromProvider()
         Connection &connection = m_provider->connection();
         std::optional<TransactionGuard> reading;
         if (!connection.inTransaction())
-            reading.emplace(connection);
+            reading.emplace(connection, Connection::TransactionKind::Read);
         const RowStore &masters = m_master->m_store;
         for (RowId r = 0; r < masters.size(); ++r) {
             if (!masters.exists(r))

@@ -23,8 +23,8 @@ struct TableInfo
 
 // How an update or delete finds its row: by the key's original values
 // alone, or also by the original values of the changed fields, or of every
-// field but long texts, so that a row another user changed meanwhile is not
-// found.
+// field, long texts included, so that a row another user changed meanwhile
+// is not found.
 enum class UpdateMode { WhereKeyOnly, WhereChanged, WhereAll };
 
 // Feeds client datasets from a SELECT on a connection and names the table
@@ -46,6 +46,19 @@ public:
     UpdateMode updateMode() const { return m_updateMode; }
     const TableInfo &tableInfo(const QString &table) const;
 
+    // The key of an inserted row, decided when its insert is written, inside
+    // the write transaction: another copy of the program may have stored the
+    // value the row was given in memory. Gets the row's value, gives the one
+    // to write; the row takes it (back to the old one if the batch fails).
+    using NewKey = std::function<QVariant(const QVariant &current)>;
+    void setNewKey(const QString &field, NewKey newKey)
+    {
+        m_newKeyField = field;
+        m_newKey = std::move(newKey);
+    }
+    const QString &newKeyField() const { return m_newKeyField; }
+    const NewKey &newKey() const { return m_newKey; }
+
     // Prepares the statement with its named parameters bound to the values
     // given for each name, and runs it forward only. Throws DbError.
     void execute(QSqlQuery &query, const QString &statement,
@@ -61,5 +74,7 @@ private:
     QString m_sql;
     QString m_tableName;
     UpdateMode m_updateMode = UpdateMode::WhereAll;
+    QString m_newKeyField;
+    NewKey m_newKey;
     mutable QHash<QString, TableInfo> m_tables;
 };

@@ -36,14 +36,16 @@ UpdateResolver::TableMap UpdateResolver::tableMap(const ClientDataSet &ds)
     map.names.resize(size_t(ds.m_stride));
     map.types.resize(size_t(ds.m_stride));
     std::vector<int> columns;
+    std::vector<int> shortColumns;
     std::vector<int> flagged;
     for (const ClientDataSet::FieldSlot &slot : ds.m_fields) {
         if (slot.def.kind != FieldKind::Data || !map.info->hasColumn(slot.def.name))
             continue;
         map.names[size_t(slot.cell)] = slot.def.name;
         map.types[size_t(slot.cell)] = slot.def.type;
+        columns.push_back(slot.cell);
         if (slot.def.type != FieldType::Memo)
-            columns.push_back(slot.cell);
+            shortColumns.push_back(slot.cell);
         if (slot.def.inUpdate)
             map.writable.push_back(slot.cell);
         if (slot.def.inKey)
@@ -61,7 +63,9 @@ UpdateResolver::TableMap UpdateResolver::tableMap(const ClientDataSet &ds)
         }
     }
     if (map.key.empty())
-        map.key = columns;
+        map.key = shortColumns;
+    // Long texts are compared too: a clause whose text another user
+    // rewrote is a row changed by another user.
     for (int cell : columns)
         if (std::find(map.key.begin(), map.key.end(), cell) == map.key.end())
             map.compared.push_back(cell);
@@ -214,7 +218,12 @@ QList<UpdateError> UpdateResolver::run()
                 // The caller's transaction is failing anyway; its own rollback follows.
             }
         } else if (m_connection.inTransaction()) {
-            m_connection.rollback();
+            try {
+                m_connection.rollback();
+            } catch (const DbError &) {
+                // Nothing more can be undone here; the failure that stopped
+                // the batch is the one to tell.
+            }
         }
         undoJournal();
         throw;
@@ -283,6 +292,7 @@ void UpdateResolver::writeRow(ClientDataSet &ds, RowId row)
     UpdateKind kind = UpdateKind::Modify;
     if (status == UpdateStatus::Inserted) {
         kind = UpdateKind::Insert;
+        takeNewKey(ds, row);
         QByteArray written(qsizetype(map.writable.size()), '0');
         for (size_t i = 0; i < map.writable.size(); ++i) {
             const int cell = map.writable[i];
@@ -367,6 +377,21 @@ void UpdateResolver::writeRow(ClientDataSet &ds, RowId row)
     }
     rowSavepoint(Release);
     m_written.push_back({&ds, row});
+}
+
+void UpdateResolver::takeNewKey(ClientDataSet &ds, RowId row)
+{
+    const DataSetProvider &provider = *ds.m_provider;
+    if (!provider.newKey())
+        return;
+    const int i = ds.fieldIndex(provider.newKeyField());
+    if (i < 0 || ds.m_fields[size_t(i)].cell < 0)
+        throw DataSetError(QStringLiteral("%1: Field '%2' not found").arg(ds.m_name, provider.newKeyField()));
+    const int cell = ds.m_fields[size_t(i)].cell;
+    const QVariant current = ds.m_store.cells(row)[cell];
+    const QVariant key = coerceValue(provider.newKey()(current), ds.m_fields[size_t(i)].def.type, provider.newKeyField());
+    if (key != current)
+        setCell(ds, row, cell, key);
 }
 
 void UpdateResolver::announce(ClientDataSet &root)

@@ -41,7 +41,7 @@ public:
         const TableInfo *info = nullptr;
         std::vector<int> writable;  // cells of written fields that are columns of the table
         std::vector<int> key;       // cells of the key fields
-        std::vector<int> compared;  // cells of the other columns but long texts
+        std::vector<int> compared;  // cells of the other columns
         std::vector<QString> names; // column name of each cell, empty when not a column
         std::vector<FieldType> types;
     };
@@ -72,6 +72,7 @@ private:
     void applyLevel(ClientDataSet &ds, RowId owner);
     void writeRow(ClientDataSet &ds, RowId row);
     void setCell(ClientDataSet &ds, RowId row, int cell, const QVariant &value);
+    void takeNewKey(ClientDataSet &ds, RowId row);
     QSqlQuery &statement(const QString &sql);
     void exec(const QString &sql);
     // The savepoint around each record, run straight on the engine: it is

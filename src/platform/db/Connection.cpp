@@ -6,9 +6,11 @@
 #include "text/FailureText.h"
 
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <sqlite3.h>
 
 namespace {
 
@@ -21,6 +23,32 @@ DbError engineFailure(const QString &path, const QSqlError &error)
 {
     return DbError(FailureText::withDetail(FailureText::joinCause(cannotOpen(path), DbErrorText::engineCause(error)),
                                            DbErrorText::engineDetail(error)));
+}
+
+// A transaction the engine refused; a file busy with another copy's write
+// past the busy wait gets a sentence of its own.
+DbError transactionFailure(const QString &sentence, const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    if (ok && (code == SQLITE_BUSY || code == SQLITE_LOCKED))
+        return DbError(FailureText::withDetail(
+            sentence + QStringLiteral(": outra cópia do programa está gravando nele neste momento. "
+                                      "Aguarde alguns instantes e tente novamente."),
+            DbErrorText::engineDetail(error)),
+            DbError::Cause::Busy);
+    return DbError(FailureText::withDetail(FailureText::joinCause(sentence, DbErrorText::engineCause(error)),
+                                           DbErrorText::engineDetail(error)));
+}
+
+sqlite3 *nativeHandle(const QSqlDatabase &db)
+{
+    if (!db.isOpen())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
 void execOrThrow(const QString &path, QSqlDatabase &db, const QString &sql)
@@ -149,28 +177,59 @@ void Connection::close()
     m_lock.reset();
 }
 
-void Connection::beginTransaction()
+void Connection::beginTransaction(TransactionKind kind)
 {
-    QSqlDatabase db = database();
-    if (!db.transaction())
-        throw DbError(db.lastError().text());
+    QSqlQuery begin(database());
+    if (!begin.exec(kind == TransactionKind::Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
+        throw transactionFailure(kind == TransactionKind::Write
+                                     ? QStringLiteral("Não foi possível iniciar a gravação no banco de dados")
+                                     : QStringLiteral("Não foi possível iniciar a leitura do banco de dados"),
+                                 begin.lastError());
     m_inTransaction = true;
 }
 
 void Connection::commit()
 {
-    QSqlDatabase db = database();
-    if (!db.commit())
-        throw DbError(db.lastError().text());
+    QSqlQuery commit(database());
+    if (!commit.exec(QStringLiteral("COMMIT")))
+        throw transactionFailure(QStringLiteral("Não foi possível concluir a gravação no banco de dados"),
+                                 commit.lastError());
     m_inTransaction = false;
 }
 
 void Connection::rollback()
 {
-    QSqlDatabase db = database();
     m_inTransaction = false;
-    if (!db.rollback())
-        throw DbError(db.lastError().text());
+    QSqlDatabase db = database();
+    // The engine may have rolled back already (a full disk, say): nothing
+    // is left to undo then.
+    if (nativeHandle(db) && sqlite3_get_autocommit(nativeHandle(db)))
+        return;
+    QSqlQuery rollback(db);
+    if (!rollback.exec(QStringLiteral("ROLLBACK")))
+        throw transactionFailure(QStringLiteral("Não foi possível desfazer a gravação no banco de dados"),
+                                 rollback.lastError());
+}
+
+QStringList Connection::activity() const
+{
+    return databaseActivity(database());
+}
+
+QStringList databaseActivity(const QSqlDatabase &db)
+{
+    QStringList found;
+    sqlite3 *native = nativeHandle(db);
+    if (!native)
+        return found;
+    for (sqlite3_stmt *statement = sqlite3_next_stmt(native, nullptr); statement;
+         statement = sqlite3_next_stmt(native, statement)) {
+        if (sqlite3_stmt_busy(statement))
+            found << QStringLiteral("comando ativo: ") + QString::fromUtf8(sqlite3_sql(statement));
+    }
+    if (!sqlite3_get_autocommit(native))
+        found << QStringLiteral("transação aberta");
+    return found;
 }
 
 QStringList Connection::tableNames() const
@@ -198,9 +257,10 @@ QStringList Connection::columnNames(const QString &table) const
     return names;
 }
 
-TransactionGuard::TransactionGuard(Connection &connection) : m_connection(connection)
+TransactionGuard::TransactionGuard(Connection &connection, Connection::TransactionKind kind)
+    : m_connection(connection)
 {
-    m_connection.beginTransaction();
+    m_connection.beginTransaction(kind);
 }
 
 TransactionGuard::~TransactionGuard()

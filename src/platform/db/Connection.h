@@ -15,6 +15,10 @@ class Connection
 {
 public:
     enum class ShareMode { DenyNone, Exclusive };
+    // A write transaction takes the file's write lock when it begins, waiting
+    // for another copy's write to end; a read transaction only keeps one
+    // consistent view of the file across several statements.
+    enum class TransactionKind { Write, Read };
 
     explicit Connection(const QString &connectionName = QStringLiteral("duno"));
     ~Connection();
@@ -42,9 +46,14 @@ public:
     bool isOpen() const;
 
     bool inTransaction() const { return m_inTransaction; }
-    void beginTransaction();
+    // Throw DbError with a Portuguese sentence; a file busy with another
+    // copy's write is named as such once the busy wait has run out.
+    void beginTransaction(TransactionKind kind = TransactionKind::Write);
     void commit();
     void rollback();
+
+    // What the engine still holds on this connection (see databaseActivity).
+    QStringList activity() const;
 
     QSqlDatabase database() const;
     QString connectionName() const { return m_name; }
@@ -65,11 +74,17 @@ private:
     bool m_inTransaction = false;
 };
 
+// What the engine still holds on an open SQLite connection: each statement
+// left stepping (by its text) and an open transaction. Empty when the
+// connection is idle and holds no lock on the database file.
+QStringList databaseActivity(const QSqlDatabase &db);
+
 // Rolls back in its destructor unless committed.
 class TransactionGuard
 {
 public:
-    explicit TransactionGuard(Connection &connection);
+    explicit TransactionGuard(Connection &connection,
+                              Connection::TransactionKind kind = Connection::TransactionKind::Write);
     ~TransactionGuard();
     TransactionGuard(const TransactionGuard &) = delete;
     TransactionGuard &operator=(const TransactionGuard &) = delete;

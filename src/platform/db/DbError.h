@@ -6,5 +6,13 @@
 class DbError : public MessageError
 {
 public:
-    using MessageError::MessageError;
+    // Busy: the file was held by another copy's write for longer than the
+    // busy wait; trying again later may succeed.
+    enum class Cause { Other, Busy };
+
+    explicit DbError(const QString &message, Cause cause = Cause::Other) : MessageError(message), m_cause(cause) {}
+    bool busy() const { return m_cause == Cause::Busy; }
+
+private:
+    Cause m_cause;
 };

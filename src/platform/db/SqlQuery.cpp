@@ -4,13 +4,16 @@
 #include "DbError.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
+
 QString engineMessage(const QSqlError &error)
 {
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
-}
+
+} // namespace
 
 SqlQuery::SqlQuery(Connection &connection) : m_connection(connection) {}
 
@@ -29,51 +32,66 @@ void SqlQuery::clearParams()
     m_params.clear();
 }
 
-void SqlQuery::prepareAndRun()
-{
-    close();
-    m_query = QSqlQuery(m_connection.database());
-    m_query.setForwardOnly(true);
-    if (!m_query.prepare(m_sql.join(QLatin1Char('\n'))))
-        throw DbError(engineMessage(m_query.lastError()));
-    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
-        m_query.bindValue(it.key(), it.value());
-    if (!m_query.exec())
-        throw DbError(engineMessage(m_query.lastError()));
-}
-
 void SqlQuery::open()
 {
-    prepareAndRun();
+    close();
+    QSqlQuery query(m_connection.database());
+    query.setForwardOnly(true);
+    if (!query.prepare(m_sql.join(QLatin1Char('\n'))))
+        throw DbError(engineMessage(query.lastError()));
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
+        query.bindValue(it.key(), it.value());
+    if (!query.exec())
+        throw DbError(engineMessage(query.lastError()));
+    m_record = query.record();
+    const int columns = m_record.count();
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row.append(query.value(c));
+        m_rows.push_back(std::move(row));
+    }
+    // A step that failed midway ends the loop like the last row does.
+    if (query.lastError().isValid())
+        throw DbError(engineMessage(query.lastError()));
+    query.finish();
     m_active = true;
-    m_eof = !m_query.next();
 }
 
 int SqlQuery::execSQL()
 {
-    prepareAndRun();
-    const int affected = m_query.numRowsAffected();
-    m_query.finish();
+    close();
+    QSqlQuery query(m_connection.database());
+    if (!query.prepare(m_sql.join(QLatin1Char('\n'))))
+        throw DbError(engineMessage(query.lastError()));
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
+        query.bindValue(it.key(), it.value());
+    if (!query.exec())
+        throw DbError(engineMessage(query.lastError()));
+    const int affected = query.numRowsAffected();
+    query.finish();
     return affected;
 }
 
 void SqlQuery::close()
 {
-    m_query.finish();
+    m_rows.clear();
+    m_record.clear();
+    m_row = 0;
     m_active = false;
-    m_eof = true;
 }
 
 void SqlQuery::next()
 {
-    if (m_active && !m_eof)
-        m_eof = !m_query.next();
+    if (m_row < m_rows.size())
+        ++m_row;
 }
 
 QVariant SqlQuery::value(const QString &field) const
 {
-    if (!m_active || m_eof)
+    if (eof())
         return {};
-    const int index = m_query.record().indexOf(field);
-    return index < 0 ? QVariant() : m_query.value(index);
+    const int index = m_record.indexOf(field);
+    return index < 0 ? QVariant() : m_rows[m_row].at(index);
 }

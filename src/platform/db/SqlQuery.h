@@ -1,14 +1,19 @@
 #pragma once
 
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
+#include <vector>
 
 class Connection;
 
 // An ad-hoc statement on a connection: its text is a list of lines, values
 // are bound by name (":NAME"), a SELECT is read row by row.
+//
+// A SELECT's rows are read in full when it opens and the engine's statement
+// is finished at once: an open query holds no lock on the database file, so
+// a copy of the program that leaves one open between two user actions does
+// not keep other copies from writing.
 class SqlQuery
 {
 public:
@@ -28,22 +33,22 @@ public:
     void close();
 
     bool isActive() const { return m_active; }
-    bool eof() const { return m_eof; }
+    bool eof() const { return m_row >= m_rows.size(); }
     void next();
 
     // By name, not case-sensitive; null when the column is missing.
     QVariant value(const QString &field) const;
     QString asString(const QString &field) const { return value(field).toString(); }
     int asInteger(const QString &field) const { return value(field).toInt(); }
-    QSqlRecord record() const { return m_query.record(); }
+    // The columns of the open SELECT.
+    QSqlRecord record() const { return m_record; }
 
 private:
-    void prepareAndRun();
-
     Connection &m_connection;
     QStringList m_sql;
     QVariantMap m_params;
-    QSqlQuery m_query;
+    QSqlRecord m_record;
+    std::vector<QVariantList> m_rows;
+    size_t m_row = 0;
     bool m_active = false;
-    bool m_eof = true;
 };

@@ -65,6 +65,10 @@ public:
     // ("http://", "https://"), with the desktop's default handler, leaving it
     // to the user.
     virtual void openDocument(const QString &path) = 0;
+    // A user's action has run to its end and the program waits for the
+    // next one. The test presenter checks there that nothing was left
+    // holding the database file.
+    virtual void actionEnded() {}
 };
 
 // Installs the presenter used from now on; the caller keeps ownership.
