@@ -7,9 +7,7 @@
 #include <QString>
 #include <exception>
 
-namespace {
-
-bool Executar(const std::function<bool()> &trabalho)
+bool ExecutarTratandoErros(const std::function<bool()> &trabalho)
 {
     try {
         return trabalho();
@@ -21,19 +19,11 @@ bool Executar(const std::function<bool()> &trabalho)
     return false;
 }
 
-} // namespace
-
-bool ExecutarTratandoErros(const std::function<bool()> &trabalho)
-{
-    const bool feito = Executar(trabalho);
-    presenter().actionEnded();
-    return feito;
-}
-
 void ExecutarAcao(const std::function<void()> &tratador)
 {
     ExecutarTratandoErros([&] {
         tratador();
         return true;
     });
+    presenter().actionEnded();
 }

@@ -9,5 +9,5 @@ bool ExecutarTratandoErros(const std::function<bool()> &trabalho);
 
 // Runs a window action's handler. Its errors end here, at the general error
 // display: none may cross the toolkit's own code on its way up, which cannot
-// unwind them cleanly.
+// unwind them cleanly. Then the presenter hears that the action has ended.
 void ExecutarAcao(const std::function<void()> &tratador);

@@ -518,3 +518,37 @@ TEST_F(CopiasSimultaneas, ASaveWhileAnotherCopyWritesWaitsThenSaysSoAndKeepsWhat
     });
     EXPECT_EQ(nomeDoPlano(1), QStringLiteral("Zeta Persistente"));
 }
+
+TEST_F(CopiasSimultaneas, TheProgramItselfStartedTwiceOnOneFileRunsIdleWithoutALockOnIt)
+{
+    // The program takes its folder from where it lies: a copy of it here.
+    const QString programa = pasta.file(QStringLiteral("duno"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DUNO_PROGRAMA), programa));
+    QFile::setPermissions(programa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess copias[2];
+    for (QProcess &copia : copias) {
+        copia.setProcessChannelMode(QProcess::ForwardedChannels);
+        copia.start(programa, {QStringLiteral("-platform"), QStringLiteral("offscreen")});
+        ASSERT_TRUE(copia.waitForStarted());
+    }
+    // Each copy is up once it holds its shared lock beside the database and
+    // has gone back to waiting for the user.
+    const QString trava = pasta.file(QStringLiteral("duno.ldb"));
+    for (int espera = 0; espera < 300; ++espera) {
+        if (!TravasNoArquivo(copias[0].processId(), trava).isEmpty()
+            && !TravasNoArquivo(copias[1].processId(), trava).isEmpty())
+            break;
+        QTest::qWait(100);
+    }
+    QTest::qWait(2000);
+    for (QProcess &copia : copias) {
+        EXPECT_EQ(copia.state(), QProcess::Running);
+        EXPECT_EQ(TravasNoArquivo(copia.processId(), trava).size(), 1);
+        EXPECT_EQ(TravasNoArquivo(copia.processId(), banco), QStringList());
+    }
+    executar({QStringLiteral("UPDATE TB_CONTROLE SET lg_transmitir_arq = 'N'")});
+    for (QProcess &copia : copias) {
+        copia.terminate();
+        copia.waitForFinished();
+    }
+}
