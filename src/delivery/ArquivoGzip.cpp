@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <zlib.h>
 
@@ -72,14 +73,23 @@ bool compactar(ArquivoSistema &entrada, GravacaoSegura &saida, const QByteArray 
     return ok;
 }
 
+QString expansaoExcessiva(const QString &nome, qint64 limite)
+{
+    return QStringLiteral("O arquivo \"%1\" se expande em mais de %2 MB, mais do que cabe no disco ou do que uma "
+                          "cópia de segurança ocupa. A base de dados atual foi mantida.")
+        .arg(nome)
+        .arg(limite / (1024 * 1024));
+}
+
 bool expandir(ArquivoSistema &entrada, const QString &nomeEntrada, qint64 tamanho, GravacaoSegura &saida,
-              const std::function<void(int)> &progresso, QString *erro)
+              const std::function<void(int)> &progresso, qint64 limite, QString *erro)
 {
     z_stream fluxo{};
     if (inflateInit2(&fluxo, JanelaGzip) != Z_OK)
         return falhar(erro, QStringLiteral("Não foi possível iniciar a expansão."));
 
     qint64 lidos = 0;
+    qint64 gravados = 0;
     int percentual = 0;
     if (progresso)
         progresso(0);
@@ -108,8 +118,13 @@ bool expandir(ArquivoSistema &entrada, const QString &nomeEntrada, qint64 tamanh
                                              QString::fromUtf8(fluxo.msg ? fluxo.msg : "")));
                 break;
             }
-            ok = saida.Gravar(reinterpret_cast<const char *>(saidaBloco), qint64(sizeof saidaBloco - fluxo.avail_out),
-                              erro);
+            const qint64 expandidos = qint64(sizeof saidaBloco - fluxo.avail_out);
+            gravados += expandidos;
+            if (gravados > limite) {
+                ok = falhar(erro, expansaoExcessiva(nomeEntrada, limite));
+                break;
+            }
+            ok = saida.Gravar(reinterpret_cast<const char *>(saidaBloco), expandidos, erro);
         } while (ok && estado != Z_STREAM_END && fluxo.avail_out == 0);
 
         const int atual = tamanho > 0 ? static_cast<int>(lidos * 100 / tamanho) : 100;
@@ -172,25 +187,37 @@ std::optional<Cabecalho> LerCabecalho(const QString &arquivo)
     return cabecalho;
 }
 
-bool Compactar(const QString &origem, const QString &destino, QString *erro)
+bool Compactar(const QString &origem, const QString &nome, const QString &destino, QString *erro)
 {
     ArquivoSistema entrada;
     if (!entrada.Abrir(origem, ArquivoSistema::Modo::Leitura, erro))
         return false;
-    const QFileInfo fonte(origem);
     GravacaoSegura saida(destino);
     return saida.Criar(erro)
-           && compactar(entrada, saida, Windows1252::encode(fonte.fileName()), fonte.lastModified().toSecsSinceEpoch(),
+           && compactar(entrada, saida, Windows1252::encode(nome), QFileInfo(origem).lastModified().toSecsSinceEpoch(),
                         erro)
            && saida.Confirmar(erro);
 }
 
-bool Expandir(const QString &origem, GravacaoSegura &saida, const std::function<void(int)> &progresso, QString *erro)
+bool Expandir(const QString &origem, GravacaoSegura &saida, const std::function<void(int)> &progresso, qint64 limite,
+              QString *erro)
 {
+    // The size the trailer declares (modulo 4 GiB) refuses most files that
+    // are too big before anything is written; the count while expanding
+    // refuses the others.
+    QFile arquivo(origem);
+    if (arquivo.open(QIODevice::ReadOnly) && arquivo.size() >= 4 && arquivo.seek(arquivo.size() - 4)) {
+        const QByteArray fim = arquivo.read(4);
+        const quint32 declarado = quint32(quint8(fim[0])) | quint32(quint8(fim[1])) << 8 | quint32(quint8(fim[2])) << 16
+                                  | quint32(quint8(fim[3])) << 24;
+        if (fim.size() == 4 && qint64(declarado) > limite)
+            return falhar(erro, expansaoExcessiva(origem, limite));
+    }
+    arquivo.close();
     ArquivoSistema entrada;
     if (!entrada.Abrir(origem, ArquivoSistema::Modo::Leitura, erro))
         return false;
-    return expandir(entrada, origem, QFileInfo(origem).size(), saida, progresso, erro);
+    return expandir(entrada, origem, QFileInfo(origem).size(), saida, progresso, limite, erro);
 }
 
 }

@@ -21,14 +21,15 @@ struct Cabecalho
 std::optional<Cabecalho> LerCabecalho(const QString &arquivo);
 
 // Compresses origem into destino at level 6 with the default strategy; the
-// header names origem's file (without folder) and nothing else. The new file
-// takes destino's place only once it is whole and on the disk; on failure
-// destino is as it was and erro says why.
-bool Compactar(const QString &origem, const QString &destino, QString *erro);
+// header names the file `nome` (without folder) and nothing else. The new
+// file takes destino's place only once it is whole and on the disk; on
+// failure destino is as it was and erro says why.
+bool Compactar(const QString &origem, const QString &nome, const QString &destino, QString *erro);
 
 // Expands the first member of a gzip file into saida, checking its CRC and
-// length. progresso receives each whole percent of the input read.
-bool Expandir(const QString &origem, GravacaoSegura &saida, const std::function<void(int)> &progresso,
+// length. progresso receives each whole percent of the input read. An
+// expansion that would pass `limite` bytes stops there and fails.
+bool Expandir(const QString &origem, GravacaoSegura &saida, const std::function<void(int)> &progresso, qint64 limite,
               QString *erro);
 
 }

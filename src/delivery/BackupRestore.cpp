@@ -12,6 +12,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -24,6 +26,31 @@ void informar(const QString &texto)
 void informarErro(const QString &texto)
 {
     MyMessageDlg(texto, MsgDlgType::Error, MsgDlgBtn::Ok);
+}
+
+bool confirmar(const QString &pergunta)
+{
+    return MyMessageDlg(pergunta, MsgDlgType::Confirmation, MsgDlgBtn::Yes | MsgDlgBtn::No) == ModalResult::Yes;
+}
+
+// The tables without which a file is not the program's database.
+const QStringList TabelasDoSistema{QStringLiteral("TB_OPERADORA"), QStringLiteral("TB_CONTROLE"),
+                                   QStringLiteral("TB_PLANO_ANTIGO")};
+
+// Room kept free on the disk after a restore, and how many times its
+// compressed size a backup may grow to when expanded: a database compresses
+// far less than that, a file made to fill the disk far more.
+constexpr qint64 MargemLivre = 64LL * 1024 * 1024;
+constexpr qint64 ExpansaoMaxima = 200;
+constexpr qint64 ExpansaoMinima = 64LL * 1024 * 1024;
+
+qint64 LimiteExpansao(const QString &arquivoBackup, const QString &pastaDestino)
+{
+    const qint64 pelaCopia = std::max(ExpansaoMinima, QFileInfo(arquivoBackup).size() * ExpansaoMaxima);
+    const QStorageInfo disco(pastaDestino);
+    if (!disco.isValid() || disco.bytesAvailable() < 0)
+        return pelaCopia;
+    return std::min(pelaCopia, std::max<qint64>(0, disco.bytesAvailable() - MargemLivre));
 }
 
 // The same file under two names: through symbolic or hard links, or a letter
@@ -73,6 +100,9 @@ bool TBackupRestore::Backup(const QString &arquivoBackup)
                                       "segurança."));
         return false;
     }
+    if (QFileInfo::exists(arquivoBackup)
+        && !confirmar(QStringLiteral("O arquivo ") + arquivoBackup + QStringLiteral(" já existe. Deseja substituí-lo?")))
+        return false;
     const bool aberta = m_conexao.isOpen();
     bool sucesso = false;
     try {
@@ -87,8 +117,29 @@ bool TBackupRestore::Backup(const QString &arquivoBackup)
 
 bool TBackupRestore::Compactar(const QString &arquivoBackup)
 {
+    // The database is read through the engine, as one consistent state, into
+    // a copy beside the backup, under the backup's temporary name; the copy
+    // is checked, then compressed under the database's name.
+    GravacaoSegura instantaneo(arquivoBackup);
     QString erro;
-    if (!ArquivoGzip::Compactar(m_arquivoBanco, arquivoBackup, &erro)) {
+    if (!instantaneo.Criar(&erro) || !instantaneo.Terminar(&erro)) {
+        presenter().errorBox(erro);
+        return false;
+    }
+    {
+        Connection leitura(QStringLiteral("duno-backup"));
+        leitura.setDatabasePath(m_arquivoBanco);
+        leitura.open();
+        leitura.backupTo(instantaneo.Temporario());
+    }
+    if (!VerificacaoBanco::Integro(instantaneo.Temporario(), &erro)) {
+        presenter().errorBox(FailureText::withDetail(QStringLiteral("O arquivo de dados ") + m_arquivoBanco
+                                                         + QStringLiteral(" não pôde ser lido por inteiro; nenhuma "
+                                                                          "cópia de segurança foi gravada."),
+                                                     erro));
+        return false;
+    }
+    if (!ArquivoGzip::Compactar(instantaneo.Temporario(), QFileInfo(m_arquivoBanco).fileName(), arquivoBackup, &erro)) {
         presenter().errorBox(erro);
         return false;
     }
@@ -118,6 +169,9 @@ bool TBackupRestore::Restore(const QString &arquivoBackup)
         informar(QStringLiteral("O arquivo de backup selecionado não contém a base de dados do sistema."));
         return false;
     }
+    if (!confirmar(QStringLiteral("A base de dados atual será substituída pela cópia de segurança ") + arquivoBackup
+                   + QStringLiteral(". Deseja continuar?")))
+        return false;
 
     const bool aberta = m_conexao.isOpen();
     bool sucesso = false;
@@ -147,7 +201,9 @@ bool TBackupRestore::Substituir(const QString &arquivoBackup)
     MostrarProgresso(true);
     GravacaoSegura restaurado(m_arquivoBanco);
     QString erro;
-    if (!restaurado.Criar(&erro) || !ArquivoGzip::Expandir(arquivoBackup, restaurado, Progresso, &erro)
+    if (!restaurado.Criar(&erro)
+        || !ArquivoGzip::Expandir(arquivoBackup, restaurado, Progresso,
+                                  LimiteExpansao(arquivoBackup, QFileInfo(m_arquivoBanco).absolutePath()), &erro)
         || !restaurado.Terminar(&erro)) {
         presenter().errorBox(erro);
         return false;
@@ -158,6 +214,13 @@ bool TBackupRestore::Substituir(const QString &arquivoBackup)
                                             + QStringLiteral(" não contém uma base de dados válida. A base de dados "
                                                              "atual foi mantida."),
                                         detalhe));
+        return false;
+    }
+    const QStringList ausentes = VerificacaoBanco::TabelasAusentes(restaurado.Temporario(), TabelasDoSistema);
+    if (!ausentes.isEmpty()) {
+        presenter().errorBox(QStringLiteral("O arquivo de backup ") + arquivoBackup
+                             + QStringLiteral(" não contém a base de dados do sistema: faltam as tabelas ")
+                             + ausentes.join(QStringLiteral(", ")) + QStringLiteral(". A base de dados atual foi mantida."));
         return false;
     }
     if (!restaurado.Confirmar(&erro)) {

@@ -4,15 +4,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int TentativasDeNome = 100;
+constexpr int TamanhoSufixo = 6;
 // Keeps the temporary name within the file systems' limit whatever the final one.
 constexpr int TamanhoMaximoBase = 100;
 
@@ -20,7 +23,7 @@ QString sufixoAleatorio()
 {
     static const char letras[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     QString sufixo;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < TamanhoSufixo; ++i)
         sufixo += QLatin1Char(letras[QRandomGenerator::global()->bounded(int(sizeof letras - 1))]);
     return sufixo;
 }
@@ -52,16 +55,49 @@ GravacaoSegura::~GravacaoSegura()
     m_arquivo.Fechar(&ignorado);
     if (!m_confirmado && !m_temporario.isEmpty())
         QFile::remove(m_temporario);
+    if (m_trava >= 0)
+        ::close(m_trava);
+}
+
+void GravacaoSegura::Travar()
+{
+    m_trava = ::open(QFile::encodeName(m_temporario).constData(), O_RDONLY | O_CLOEXEC);
+    if (m_trava >= 0)
+        ::flock(m_trava, LOCK_EX | LOCK_NB);
+}
+
+void GravacaoSegura::RemoverSobras(const QString &base) const
+{
+    // A temporary file of this name that nobody holds locked was left by a
+    // run that ended before it could remove it.
+    const QFileInfo prefixo(base);
+    const QRegularExpression padrao(QStringLiteral("^%1[a-z0-9]{%2}$")
+                                        .arg(QRegularExpression::escape(prefixo.fileName()))
+                                        .arg(TamanhoSufixo));
+    const QDir pasta = prefixo.dir();
+    for (const QString &nome : pasta.entryList({prefixo.fileName() + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
+        if (!padrao.match(nome).hasMatch())
+            continue;
+        const QByteArray caminho = QFile::encodeName(pasta.filePath(nome));
+        const int descritor = ::open(caminho.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (descritor < 0)
+            continue;
+        if (::flock(descritor, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(caminho.constData());
+        ::close(descritor);
+    }
 }
 
 bool GravacaoSegura::Criar(QString *erro)
 {
     const QFileInfo destino(m_destino);
     const QString base = destino.dir().filePath(destino.fileName().left(TamanhoMaximoBase) + QStringLiteral(".parcial-"));
+    RemoverSobras(base);
     for (int tentativa = 0; tentativa < TentativasDeNome; ++tentativa) {
         const QString candidato = base + sufixoAleatorio();
         if (m_arquivo.Abrir(candidato, ArquivoSistema::Modo::CriacaoExclusiva, erro, m_nome)) {
             m_temporario = candidato;
+            Travar();
             return ManterPermissoes(erro);
         }
         if (m_arquivo.UltimoErro() != EEXIST)
@@ -104,6 +140,33 @@ bool GravacaoSegura::Confirmar(QString *erro)
         const int causa = errno;
         if (erro)
             *erro = FalhaSistema::Mensagem(FalhaSistema::Operacao::Substituir, m_nome, causa);
+        return false;
+    }
+    m_confirmado = true;
+    sincronizarPasta(QFileInfo(m_destino).absolutePath());
+    return true;
+}
+
+bool GravacaoSegura::ConfirmarSemSubstituir(QString *erro)
+{
+    if (m_arquivo.Aberto() && !Terminar(erro))
+        return false;
+    const QByteArray temporario = QFile::encodeName(m_temporario);
+    const QByteArray destino = QFile::encodeName(m_destino);
+    // The system refuses the rename when the final name is taken; a file
+    // system that cannot promise that gets a second name for the file
+    // instead (refused alike), and the temporary name goes.
+    int resultado = ::renameat2(AT_FDCWD, temporario.constData(), AT_FDCWD, destino.constData(), RENAME_NOREPLACE);
+    if (resultado != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        resultado = ::link(temporario.constData(), destino.constData());
+        if (resultado == 0)
+            ::unlink(temporario.constData());
+    }
+    if (resultado != 0) {
+        const int causa = errno;
+        if (erro)
+            *erro = causa == EEXIST ? QStringLiteral("O arquivo \"%1\" já existe e não foi substituído.").arg(m_nome)
+                                    : FalhaSistema::Mensagem(FalhaSistema::Operacao::Criar, m_nome, causa);
         return false;
     }
     m_confirmado = true;

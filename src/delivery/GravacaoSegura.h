@@ -5,9 +5,12 @@
 #include <QString>
 
 // A new file written under a temporary name in the folder of its final name
-// and renamed over it only once all of it is written and on the disk, so the
-// final name always holds the old file or the whole new one. Whatever is not
-// put in place is removed when the object goes away.
+// ("NOME.parcial-XXXXXX") and renamed over it only once all of it is written
+// and on the disk, so the final name always holds the old file or the whole
+// new one. Whatever is not put in place is removed when the object goes
+// away. The temporary file is locked for as long as it is being made, so
+// that the next writing of the same name removes the temporary files of a
+// run that was killed, and only those.
 class GravacaoSegura
 {
 public:
@@ -27,15 +30,21 @@ public:
     bool Terminar(QString *erro);
     // Terminates when still open, then puts the new file in place.
     bool Confirmar(QString *erro);
+    // The same, but only when the final name is free: a file that appeared
+    // under it meanwhile is never replaced, and erro says so.
+    bool ConfirmarSemSubstituir(QString *erro);
 
     QString Temporario() const { return m_temporario; }
 
 private:
     bool ManterPermissoes(QString *erro);
+    void RemoverSobras(const QString &base) const;
+    void Travar();
 
     QString m_nome;
     QString m_destino;
     QString m_temporario;
     ArquivoSistema m_arquivo;
+    int m_trava = -1;
     bool m_confirmado = false;
 };

@@ -70,7 +70,8 @@ void TfrmBackupRestore::RemoverAspas(const QString &texto)
 
 void TfrmBackupRestore::Procurar()
 {
-    const FileDialogRequest pedido{windowTitle(), m_pastaInicial, FiltroBackup, QStringLiteral("bkp")};
+    // The backup asks itself before it writes over a file.
+    const FileDialogRequest pedido{windowTitle(), m_pastaInicial, FiltroBackup, QStringLiteral("bkp"), false};
     const std::optional<QString> arquivo = m_modo == TModoBackupRestore::Backup ? presenter().saveFileName(pedido)
                                                                                 : presenter().openFileName(pedido);
     if (arquivo)

@@ -14,7 +14,28 @@ QString textoDoMotor(const QSqlError &erro)
     return erro.databaseText().isEmpty() ? erro.text() : erro.databaseText();
 }
 
-bool verificar(QSqlDatabase &db, QString *detalhe)
+// A connection of its own that reads the file and nothing else: nothing is
+// written beside it, not even a journal.
+class Leitura
+{
+public:
+    explicit Leitura(const QString &arquivo) : m_nome(QStringLiteral("verificacao-%1").arg(reinterpret_cast<quintptr>(this)))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nome);
+        db.setDatabaseName(QUrl::fromLocalFile(arquivo).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro&immutable=1"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    }
+    ~Leitura() { QSqlDatabase::removeDatabase(m_nome); }
+    Leitura(const Leitura &) = delete;
+    Leitura &operator=(const Leitura &) = delete;
+
+    QSqlDatabase db() const { return QSqlDatabase::database(m_nome, false); }
+
+private:
+    QString m_nome;
+};
+
+bool verificar(QSqlDatabase db, QString *detalhe)
 {
     if (!db.open()) {
         *detalhe = textoDoMotor(db.lastError());
@@ -46,21 +67,35 @@ bool Integro(const QString &arquivo, QString *detalhe)
     if (QFileInfo(arquivo).size() == 0) {
         motivo = QStringLiteral("o arquivo está vazio");
     } else {
-        const QString nome = QStringLiteral("verificacao-%1").arg(reinterpret_cast<quintptr>(&motivo));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
-            // immutable: nothing is written beside the file, not even a journal.
-            db.setDatabaseName(QUrl::fromLocalFile(arquivo).toString(QUrl::FullyEncoded)
-                               + QStringLiteral("?mode=ro&immutable=1"));
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-            integro = verificar(db, &motivo);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(nome);
+        const Leitura leitura(arquivo);
+        QSqlDatabase db = leitura.db();
+        integro = verificar(db, &motivo);
+        db.close();
     }
     if (!integro && detalhe)
         *detalhe = motivo;
     return integro;
+}
+
+QStringList TabelasAusentes(const QString &arquivo, const QStringList &tabelas)
+{
+    QStringList existentes;
+    {
+        const Leitura leitura(arquivo);
+        QSqlDatabase db = leitura.db();
+        if (db.open()) {
+            QSqlQuery consulta(db);
+            if (consulta.exec(QStringLiteral("SELECT upper(name) FROM sqlite_master WHERE type = 'table'")))
+                while (consulta.next())
+                    existentes << consulta.value(0).toString();
+        }
+        db.close();
+    }
+    QStringList ausentes;
+    for (const QString &tabela : tabelas)
+        if (!existentes.contains(tabela.toUpper()))
+            ausentes << tabela;
+    return ausentes;
 }
 
 }

@@ -309,7 +309,10 @@ TEST_F(CenarioOperador, FromStartUpToQuitThroughTheMainWindow)
         janela->actConfirmar->trigger();
     });
     menu->actRestore->trigger();
-    EXPECT_EQ(presenter.messageTexts(), QStringList{QStringLiteral("Restauração concluída com sucesso")});
+    EXPECT_EQ(presenter.messageTexts(),
+              (QStringList{QStringLiteral("A base de dados atual será substituída pela cópia de segurança ") + copia
+                               + QStringLiteral(". Deseja continuar?"),
+                           QStringLiteral("Restauração concluída com sucesso")}));
     EXPECT_EQ(estadoBanco(banco), pontoBackup);
 
     // The restored plan is what the list shows.

@@ -92,6 +92,17 @@ QByteArray ler(const QString &caminho)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// What a database holds, as the sqlite3 tool writes it out: a restored
+// database is the engine's copy of the one backed up, page by page, not
+// byte by byte.
+QByteArray conteudo(const QString &banco)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {banco, QStringLiteral(".dump")});
+    p.waitForFinished(-1);
+    return p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray("(falhou)");
+}
+
 class DunoCli : public ::testing::Test
 {
 protected:
@@ -107,6 +118,7 @@ protected:
         ASSERT_TRUE(QFile::copy(deliveredDatabasePath(), banco()));
         QFile::setPermissions(banco(), QFile::permissions(banco()) | QFileDevice::WriteOwner);
         original = ler(banco());
+        conteudoOriginal = conteudo(banco());
     }
 
     QString programa() const { return dir.file(QStringLiteral("programa/duno-cli")); }
@@ -149,8 +161,16 @@ protected:
         return executar(programa(), argumentos, restricao);
     }
 
+    // The question a restore asks, answered by --sim.
+    static QString pergunta(const QString &backup)
+    {
+        return QStringLiteral("Confirme: A base de dados atual será substituída pela cópia de segurança ") + backup
+               + QStringLiteral(". Deseja continuar?\n");
+    }
+
     TempDir dir;
     QByteArray original;
+    QByteArray conteudoOriginal;
 };
 
 } // namespace
@@ -164,10 +184,15 @@ TEST_F(DunoCli, BackupThenRestorePutsTheDatabaseBack)
     EXPECT_EQ(sobras(dir.path(), {QStringLiteral("DUNO200603051407.bkp")}), QStringList()) << "no temporary file left";
 
     alterarBanco();
-    const Execucao restore = rodar({QStringLiteral("restore"), copia});
+    const Execucao semSim = rodar({QStringLiteral("restore"), copia});
+    EXPECT_EQ(semSim.saida, 1) << "without --sim the answer is no";
+    EXPECT_EQ(semSim.erros, pergunta(copia));
+    EXPECT_NE(conteudo(banco()), conteudoOriginal);
+
+    const Execucao restore = rodar({QStringLiteral("--sim"), QStringLiteral("restore"), copia});
     EXPECT_EQ(restore.saida, 0) << restore.erros.toStdString();
-    EXPECT_EQ(restore.erros, "Informação: Restauração concluída com sucesso\n");
-    EXPECT_EQ(ler(banco()), original);
+    EXPECT_EQ(restore.erros, pergunta(copia) + QStringLiteral("Informação: Restauração concluída com sucesso\n"));
+    EXPECT_EQ(conteudo(banco()), conteudoOriginal);
     EXPECT_EQ(sobras(dir.file(QStringLiteral("dados")), {QStringLiteral("duno.mdb"), QStringLiteral("duno.ldb")}),
               QStringList());
 }
@@ -179,9 +204,9 @@ TEST_F(DunoCli, FailuresPrintTheMessageAndExitNonZero)
 
     ShareLock outraCopia(banco());
     ASSERT_EQ(outraCopia.acquire(ShareLock::Mode::Shared), ShareLock::Result::Acquired);
-    const Execucao emUso = rodar({QStringLiteral("restore"), copia});
+    const Execucao emUso = rodar({QStringLiteral("--sim"), QStringLiteral("restore"), copia});
     EXPECT_EQ(emUso.saida, 1);
-    EXPECT_EQ(emUso.erros, "Informação: Não será possível efetuar a restauração da base de dados neste momento, pois "
+    EXPECT_EQ(emUso.erros, pergunta(copia) + "Informação: Não será possível efetuar a restauração da base de dados neste momento, pois "
                            "possivelmente ela está sendo utilizada por algum outro usuário.\n");
     outraCopia.release();
 
@@ -216,9 +241,9 @@ TEST_F(DunoCli, RestoreRefusesAGzipThatHoldsNoDatabase)
     };
     for (const Caso &c : casos) {
         const QString backup = gzipDeUmDunoMdb(QStringLiteral("falso.bkp"), c.conteudo);
-        const Execucao restore = rodar({QStringLiteral("restore"), backup});
+        const Execucao restore = rodar({QStringLiteral("--sim"), QStringLiteral("restore"), backup});
         EXPECT_EQ(restore.saida, 1) << c.nome;
-        EXPECT_TRUE(restore.erros.startsWith(QStringLiteral("Erro: O arquivo de backup ") + backup
+        EXPECT_TRUE(restore.erros.startsWith(pergunta(backup) + QStringLiteral("Erro: O arquivo de backup ") + backup
                                              + QStringLiteral(" não contém uma base de dados válida. A base de dados "
                                                               "atual foi mantida.\nDetalhe: ")))
             << c.nome << ": " << restore.erros.toStdString();
@@ -256,9 +281,9 @@ TEST_F(DunoCli, RestoreKeepsABackupNamedLikeAWorkingFileOfTheDatabase)
     const QByteArray copia = ler(backup);
     alterarBanco();
 
-    const Execucao restore = rodar({QStringLiteral("restore"), backup});
+    const Execucao restore = rodar({QStringLiteral("--sim"), QStringLiteral("restore"), backup});
     EXPECT_EQ(restore.saida, 0) << restore.erros.toStdString();
-    EXPECT_EQ(ler(banco()), original);
+    EXPECT_EQ(conteudo(banco()), conteudoOriginal);
     EXPECT_EQ(ler(backup), copia);
 }
 
@@ -271,7 +296,7 @@ TEST_F(DunoCli, ABackupCutShortLeavesTheOldOneIntact)
     for (const Restricao restricao : {Restricao::TamanhoLimitado, Restricao::MorteNoLimite}) {
         const bool morre = restricao == Restricao::MorteNoLimite;
         dir.write(QStringLiteral("copias/DUNO.bkp"), anterior);
-        const Execucao backup = rodar({QStringLiteral("backup"), copia}, restricao);
+        const Execucao backup = rodar({QStringLiteral("--sim"), QStringLiteral("backup"), copia}, restricao);
         EXPECT_EQ(ler(copia), anterior) << "killed: " << morre;
         if (morre) {
             EXPECT_EQ(backup.saida, -1);
@@ -279,13 +304,15 @@ TEST_F(DunoCli, ABackupCutShortLeavesTheOldOneIntact)
             const QStringList partes = sobras(dir.file(QStringLiteral("copias")), {QStringLiteral("DUNO.bkp")});
             ASSERT_EQ(partes.size(), 1);
             EXPECT_TRUE(partes.first().startsWith(QLatin1String("DUNO.bkp.parcial-"))) << partes.first().toStdString();
-            QFile::remove(dir.file(QStringLiteral("copias/") + partes.first()));
+            // The next backup of that name clears it away.
+            ASSERT_EQ(rodar({QStringLiteral("--sim"), QStringLiteral("backup"), copia}).saida, 0);
+            EXPECT_EQ(sobras(dir.file(QStringLiteral("copias")), {QStringLiteral("DUNO.bkp")}), QStringList());
             continue;
         }
         EXPECT_EQ(backup.saida, 1);
-        EXPECT_TRUE(backup.erros.startsWith(QStringLiteral("Erro: Não foi possível gravar o arquivo \"") + copia
-                                            + QStringLiteral("\": o arquivo excede o tamanho máximo permitido.\n"
-                                                             "Detalhe: ")))
+        EXPECT_TRUE(backup.erros.contains(QStringLiteral("Não foi possivel realizar o processo de backup")))
+            << backup.erros.toStdString();
+        EXPECT_TRUE(backup.erros.contains(QStringLiteral(": o arquivo excede o tamanho máximo permitido.\nDetalhe: ")))
             << backup.erros.toStdString();
         EXPECT_FALSE(backup.erros.contains(QLatin1String("sucesso")));
         EXPECT_EQ(sobras(dir.file(QStringLiteral("copias")), {QStringLiteral("DUNO.bkp")}), QStringList());
@@ -303,12 +330,26 @@ TEST_F(DunoCli, ARestoreCutShortLeavesTheDatabaseIntact)
     alterarBanco();
     const QByteArray alterado = ler(banco());
 
-    const Execucao restore = rodar({QStringLiteral("restore"), copia}, Restricao::TamanhoLimitado);
+    const Execucao restore = rodar({QStringLiteral("--sim"), QStringLiteral("restore"), copia}, Restricao::TamanhoLimitado);
     EXPECT_EQ(restore.saida, 1);
-    EXPECT_TRUE(restore.erros.startsWith(QStringLiteral("Erro: Não foi possível gravar o arquivo \"") + banco()
+    EXPECT_TRUE(restore.erros.startsWith(pergunta(copia) + QStringLiteral("Erro: Não foi possível gravar o arquivo \"") + banco()
                                          + QStringLiteral("\": o arquivo excede o tamanho máximo permitido.\nDetalhe: ")))
         << restore.erros.toStdString();
     EXPECT_EQ(ler(banco()), alterado);
+    EXPECT_EQ(sobras(dir.file(QStringLiteral("dados")), {QStringLiteral("duno.mdb"), QStringLiteral("duno.ldb")}),
+              QStringList());
+
+    // Killed in the middle: the database as it was, the part written under its
+    // temporary name, which the next restore clears away.
+    const Execucao morta =
+        rodar({QStringLiteral("--sim"), QStringLiteral("restore"), copia}, Restricao::MorteNoLimite);
+    EXPECT_EQ(morta.saida, -1);
+    EXPECT_EQ(ler(banco()), alterado);
+    const QStringList partes = sobras(dir.file(QStringLiteral("dados")), {QStringLiteral("duno.mdb"), QStringLiteral("duno.ldb")});
+    ASSERT_EQ(partes.size(), 1);
+    EXPECT_TRUE(partes.first().startsWith(QLatin1String("duno.mdb.parcial-"))) << partes.first().toStdString();
+    ASSERT_EQ(rodar({QStringLiteral("--sim"), QStringLiteral("restore"), copia}).saida, 0);
+    EXPECT_EQ(conteudo(banco()), conteudoOriginal);
     EXPECT_EQ(sobras(dir.file(QStringLiteral("dados")), {QStringLiteral("duno.mdb"), QStringLiteral("duno.ldb")}),
               QStringList());
 }
@@ -385,7 +426,7 @@ TEST_F(DunoCli, BancoOptionWorksOnTheNamedFileAndNeverCreatesOne)
     const Execucao restore = rodar({QStringLiteral("--sim"), QStringLiteral("--banco"), outro,
                                     QStringLiteral("restore"), copia});
     EXPECT_EQ(restore.saida, 0) << restore.erros.toStdString();
-    EXPECT_EQ(ler(outro), original);
+    EXPECT_EQ(conteudo(outro), conteudoOriginal);
     EXPECT_EQ(ler(banco()), original);
     EXPECT_EQ(ler(dir.file(QStringLiteral("programa/duno.ini"))), ini);
 

@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 namespace {
 
@@ -46,10 +47,14 @@ protected:
 
     QString banco() const { return dir.file(QStringLiteral("dados/duno.mdb")); }
 
-    // A database with `linhas` rows of hard-to-compress data.
+    // A database with the tables that make it the program's and `linhas`
+    // rows of hard-to-compress data.
     static void criarBanco(const QString &caminho, int linhas)
     {
-        QStringList comandos{QStringLiteral("CREATE TABLE dados (id INT, conteudo BLOB)")};
+        QStringList comandos{QStringLiteral("CREATE TABLE TB_OPERADORA (nr_reg_oper TEXT)"),
+                             QStringLiteral("CREATE TABLE TB_CONTROLE (id_tipo_info INT)"),
+                             QStringLiteral("CREATE TABLE TB_PLANO_ANTIGO (id_plano_antigo INT)"),
+                             QStringLiteral("CREATE TABLE dados (id INT, conteudo BLOB)")};
         for (int i = 0; i < linhas; ++i)
             comandos << QStringLiteral("INSERT INTO dados VALUES (%1, randomblob(40000))").arg(i);
         DefinicoesTeste::criarBanco(caminho, comandos);
@@ -61,6 +66,12 @@ protected:
         return q.exec(QStringLiteral("SELECT count(*) FROM dados")) && q.next() ? q.value(0).toInt() : -1;
     }
 
+    static QString pergunta(const QString &arquivo)
+    {
+        return QStringLiteral("A base de dados atual será substituída pela cópia de segurança ") + arquivo
+               + QStringLiteral(". Deseja continuar?");
+    }
+
     QString copiaDeOutroBanco(const QString &nomeArquivo, int quantidade)
     {
         QDir(dir.path()).mkpath(QStringLiteral("outro"));
@@ -68,7 +79,7 @@ protected:
         criarBanco(outro, quantidade);
         const QString copia = dir.file(nomeArquivo + QStringLiteral(".bkp"));
         QString erro;
-        EXPECT_TRUE(ArquivoGzip::Compactar(outro, copia, &erro)) << erro.toStdString();
+        EXPECT_TRUE(ArquivoGzip::Compactar(outro, QFileInfo(outro).fileName(), copia, &erro)) << erro.toStdString();
         return copia;
     }
 
@@ -92,7 +103,12 @@ TEST_F(BackupRestore, BackupIsAPlainGzipOfTheDatabaseNamedInside)
     EXPECT_EQ(gz.left(4).toHex(), "1f8b0808") << "deflate, file name and nothing else";
     EXPECT_EQ(gz.at(8), '\0') << "XFL of level 6";
     EXPECT_EQ(gz.mid(10, 9), QByteArray("duno.mdb\0", 9));
-    EXPECT_EQ(executar(QStringLiteral("gzip"), {QStringLiteral("-dc"), arquivo}), original);
+    // The engine's copy of the database: the same rows, page by page.
+    const QString expandido = dir.write(QStringLiteral("expandido.mdb"),
+                                        executar(QStringLiteral("gzip"), {QStringLiteral("-dc"), arquivo}));
+    EXPECT_EQ(executar(QStringLiteral("sqlite3"), {expandido, QStringLiteral(".dump")}),
+              executar(QStringLiteral("sqlite3"), {banco(), QStringLiteral(".dump")}));
+    EXPECT_EQ(QFileInfo(expandido).size(), original.size());
 }
 
 TEST_F(BackupRestore, BackupFailuresAreReportedAndTheConnectionComesBack)
@@ -124,7 +140,9 @@ TEST_F(BackupRestore, RestorePutsBackACopyWhateverItsNameOnDisk)
 
     TestPresenter::global().reset();
     EXPECT_TRUE(copia.Restore(dir.file(QStringLiteral("outro-nome.qualquer"))));
-    EXPECT_EQ(TestPresenter::global().messageTexts(), QStringList{"Restauração concluída com sucesso"});
+    EXPECT_EQ(TestPresenter::global().messageTexts(),
+              (QStringList{pergunta(dir.file(QStringLiteral("outro-nome.qualquer"))), "Restauração concluída com sucesso"}));
+    EXPECT_EQ(TestPresenter::global().messages().first().type, MsgDlgType::Confirmation);
     EXPECT_TRUE(conexao.isOpen());
     EXPECT_EQ(linhas(), 3);
     EXPECT_FALSE(QFile::exists(banco() + QStringLiteral(".restore")));
@@ -132,8 +150,9 @@ TEST_F(BackupRestore, RestorePutsBackACopyWhateverItsNameOnDisk)
 
 TEST_F(BackupRestore, RestoreMatchesTheStoredNameIgnoringCase)
 {
-    EXPECT_TRUE(copia.Restore(copiaDeOutroBanco(QStringLiteral("DUNO.MDB"), 5)));
-    EXPECT_EQ(TestPresenter::global().messageTexts(), QStringList{"Restauração concluída com sucesso"});
+    const QString arquivo = copiaDeOutroBanco(QStringLiteral("DUNO.MDB"), 5);
+    EXPECT_TRUE(copia.Restore(arquivo));
+    EXPECT_EQ(TestPresenter::global().messageTexts(), (QStringList{pergunta(arquivo), "Restauração concluída com sucesso"}));
     EXPECT_EQ(linhas(), 5);
 }
 
@@ -144,7 +163,7 @@ TEST_F(BackupRestore, RestoreRefusesFilesThatAreNotBackupsOfTheDatabase)
     dir.write(QStringLiteral("notes.txt"), "anotações\n");
     const QString notas = dir.file(QStringLiteral("notes.txt.gz"));
     QString erro;
-    ASSERT_TRUE(ArquivoGzip::Compactar(dir.file(QStringLiteral("notes.txt")), notas, &erro));
+    ASSERT_TRUE(ArquivoGzip::Compactar(dir.file(QStringLiteral("notes.txt")), QStringLiteral("notes.txt"), notas, &erro));
     const QString semNome = dir.file(QStringLiteral("sem-nome.gz"));
     dir.write(QStringLiteral("sem-nome.gz"), executar(QStringLiteral("gzip"), {QStringLiteral("-nc"), banco()}));
 
@@ -181,8 +200,8 @@ TEST_F(BackupRestore, RestoreIsRefusedWhileAnotherCopyHoldsTheDatabase)
 
     EXPECT_FALSE(copia.Restore(arquivo));
     EXPECT_EQ(TestPresenter::global().messageTexts(),
-              QStringList{"Não será possível efetuar a restauração da base de dados neste momento, pois possivelmente "
-                          "ela está sendo utilizada por algum outro usuário."});
+              (QStringList{pergunta(arquivo), "Não será possível efetuar a restauração da base de dados neste momento, "
+                                              "pois possivelmente ela está sendo utilizada por algum outro usuário."}));
     EXPECT_TRUE(conexao.isOpen());
     EXPECT_EQ(linhas(), 3);
 }
@@ -198,7 +217,7 @@ TEST_F(BackupRestore, InterruptedExpansionLeavesTheOldDatabaseIntact)
     for (const QString &arquivo : {truncado, crcErrado}) {
         TestPresenter::global().reset();
         EXPECT_FALSE(copia.Restore(arquivo));
-        EXPECT_TRUE(TestPresenter::global().messages().isEmpty()) << "no success message";
+        EXPECT_EQ(TestPresenter::global().messageTexts(), QStringList{pergunta(arquivo)}) << "no success message";
         EXPECT_EQ(TestPresenter::global().errorBoxes().size(), 1);
         EXPECT_TRUE(conexao.isOpen());
         EXPECT_EQ(linhas(), 3);
@@ -220,6 +239,127 @@ TEST_F(BackupRestore, RestoreReportsEveryWholePercentWhileTheBarIsShown)
     for (int i = 0; i <= 100; ++i)
         EXPECT_EQ(percentuais[i], i);
     EXPECT_EQ(barra, (QList<bool>{true, false}));
+}
+
+TEST_F(BackupRestore, EachOverwriteIsAskedFirstAndNoLeavesEverythingAsItWas)
+{
+    const QString arquivo = dir.write(QStringLiteral("anterior.bkp"), "a cópia da semana passada");
+    TestPresenter::global().answer(ModalResult::No);
+    EXPECT_FALSE(copia.Backup(arquivo));
+    EXPECT_EQ(TestPresenter::global().messageTexts(),
+              QStringList{QStringLiteral("O arquivo ") + arquivo + QStringLiteral(" já existe. Deseja substituí-lo?")});
+    EXPECT_EQ(TestPresenter::global().messages().first().type, MsgDlgType::Confirmation);
+    EXPECT_EQ(ler(arquivo), "a cópia da semana passada");
+
+    TestPresenter::global().reset();
+    TestPresenter::global().answer(ModalResult::Yes);
+    EXPECT_TRUE(copia.Backup(arquivo));
+    EXPECT_TRUE(ler(arquivo).startsWith("\x1f\x8b"));
+
+    const QString outro = copiaDeOutroBanco(QStringLiteral("duno.mdb"), 5);
+    TestPresenter::global().reset();
+    TestPresenter::global().answer(ModalResult::No);
+    EXPECT_FALSE(copia.Restore(outro));
+    EXPECT_EQ(TestPresenter::global().messageTexts(), QStringList{pergunta(outro)});
+    EXPECT_EQ(linhas(), 3);
+}
+
+TEST_F(BackupRestore, ABackupIsRefusedWhileAnotherCopyHoldsTheDatabaseAlone)
+{
+    conexao.close();
+    ShareLock importacao(banco());
+    ASSERT_EQ(importacao.acquire(ShareLock::Mode::Exclusive), ShareLock::Result::Acquired);
+    const QString arquivo = dir.file(QStringLiteral("durante.bkp"));
+    EXPECT_FALSE(copia.Backup(arquivo));
+    EXPECT_EQ(TestPresenter::global().messageTexts(),
+              QStringList{QStringLiteral("Não foi possivel realizar o processo de backup \rO banco de dados '") + banco()
+                          + QStringLiteral("' está em uso exclusivo por outra cópia do programa (compactação, importação "
+                                           "ou restauração). Tente novamente em alguns instantes.")});
+    EXPECT_FALSE(QFile::exists(arquivo));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("durante.bkp*")}, QDir::Files), QStringList());
+}
+
+TEST_F(BackupRestore, ABackupAfterAWriterWasKilledMidWriteHoldsTheLastCommittedState)
+{
+    // Another program writes more than its cache holds, so that half of its
+    // change is in the file and the rest in its journal, and dies there.
+    QProcess escritor;
+    escritor.start(QStringLiteral("sqlite3"), {banco()});
+    ASSERT_TRUE(escritor.waitForStarted());
+    escritor.write("PRAGMA cache_size = 1;\nBEGIN;\nDELETE FROM dados;\n"
+                   "INSERT INTO dados SELECT id + 100, randomblob(40000) FROM (SELECT 1 AS id UNION SELECT 2 UNION "
+                   "SELECT 3 UNION SELECT 4 UNION SELECT 5);\nSELECT 'gravando';\n");
+    while (!escritor.readAllStandardOutput().contains("gravando"))
+        ASSERT_TRUE(escritor.waitForReadyRead(10000));
+    escritor.kill();
+    escritor.waitForFinished();
+    ASSERT_TRUE(QFile::exists(banco() + QStringLiteral("-journal")));
+
+    const QString arquivo = dir.file(QStringLiteral("depois.bkp"));
+    conexao.close();
+    ASSERT_TRUE(copia.Backup(arquivo));
+    const QString expandido = dir.write(QStringLiteral("expandido.mdb"),
+                                        executar(QStringLiteral("gzip"), {QStringLiteral("-dc"), arquivo}));
+    EXPECT_EQ(executar(QStringLiteral("sqlite3"), {expandido, QStringLiteral("PRAGMA integrity_check")}), "ok\n");
+    EXPECT_EQ(executar(QStringLiteral("sqlite3"), {expandido, QStringLiteral("SELECT group_concat(id) FROM dados")}),
+              "0,1,2\n");
+}
+
+TEST_F(BackupRestore, ARestoreOfAnotherProgramsDatabaseOrOfAHugeExpansionIsRefusedAndTheDatabaseKept)
+{
+    // Another program's database under the right name.
+    QDir(dir.path()).mkpath(QStringLiteral("alheio"));
+    const QString alheio = dir.file(QStringLiteral("alheio/duno.mdb"));
+    DefinicoesTeste::criarBanco(alheio, {QStringLiteral("CREATE TABLE foo (x)"), QStringLiteral("CREATE TABLE TB_CONTROLE (x)")});
+    const QString estranho = dir.file(QStringLiteral("estranho.bkp"));
+    QString erro;
+    ASSERT_TRUE(ArquivoGzip::Compactar(alheio, QStringLiteral("duno.mdb"), estranho, &erro));
+    EXPECT_FALSE(copia.Restore(estranho));
+    EXPECT_EQ(TestPresenter::global().errorBoxes(),
+              QStringList{QStringLiteral("O arquivo de backup ") + estranho
+                          + QStringLiteral(" não contém a base de dados do sistema: faltam as tabelas TB_OPERADORA, "
+                                           "TB_PLANO_ANTIGO. A base de dados atual foi mantida.")});
+    EXPECT_EQ(linhas(), 3);
+
+    // 100 MB of zeros said to be duno.mdb: the trailer's size alone refuses
+    // it; with the trailer forged, the expansion stops at the limit.
+    const QString zeros = dir.file(QStringLiteral("zeros.bkp"));
+    QProcess gzip;
+    gzip.setStandardOutputFile(zeros);
+    gzip.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("head -c 100000000 /dev/zero > '%1/duno.mdb' "
+                                                                            "&& gzip -9 -c '%1/duno.mdb' && rm '%1/duno.mdb'")
+                                                                 .arg(dir.file(QStringLiteral("alheio")))});
+    ASSERT_TRUE(gzip.waitForFinished(60000));
+    QByteArray forjado = ler(zeros);
+    forjado.replace(forjado.size() - 4, 4, QByteArray::fromHex("e8030000"));
+    const QString disfarcado = dir.write(QStringLiteral("disfarcado.bkp"), forjado);
+    for (const QString &arquivo : {zeros, disfarcado}) {
+        TestPresenter::global().reset();
+        EXPECT_FALSE(copia.Restore(arquivo));
+        ASSERT_EQ(TestPresenter::global().errorBoxes().size(), 1) << arquivo.toStdString();
+        EXPECT_TRUE(TestPresenter::global().errorBoxes().first().startsWith(
+            QStringLiteral("O arquivo \"") + arquivo + QStringLiteral("\" se expande em mais de 64 MB")))
+            << TestPresenter::global().errorBoxes().first().toStdString();
+        EXPECT_EQ(linhas(), 3);
+        EXPECT_EQ(QDir(dir.file(QStringLiteral("dados"))).entryList(QDir::Files),
+                  (QStringList{QStringLiteral("duno.ldb"), QStringLiteral("duno.mdb")}));
+    }
+}
+
+TEST_F(BackupRestore, TheNextBackupOfANameRemovesWhatAKilledOneLeftAndNothingOfARunningOne)
+{
+    const QString arquivo = dir.file(QStringLiteral("noite.bkp"));
+    const QString morto = dir.write(QStringLiteral("noite.bkp.parcial-k1ll3d"), "metade de uma cópia");
+    const QString alheio = dir.write(QStringLiteral("noite.bkp.parcial-do-usuario"), "não é nosso");
+    const QString emCurso = dir.write(QStringLiteral("noite.bkp.parcial-ativo"), "outra cópia escrevendo");
+    QFile trava(emCurso);
+    ASSERT_TRUE(trava.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(trava.handle(), LOCK_EX | LOCK_NB), 0);
+
+    ASSERT_TRUE(copia.Backup(arquivo));
+    EXPECT_FALSE(QFile::exists(morto));
+    EXPECT_TRUE(QFile::exists(alheio));
+    EXPECT_TRUE(QFile::exists(emCurso));
 }
 
 TEST(BackupRestoreNome, DefaultNameCarriesThePrefixDateAndTime)

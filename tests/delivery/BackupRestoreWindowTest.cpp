@@ -40,7 +40,11 @@ protected:
     void SetUp() override
     {
         TestPresenter::global().reset();
-        DefinicoesTeste::criarBanco(banco(), {QStringLiteral("CREATE TABLE dados (id INT)"),
+        // The tables that make a file the program's database, and one more.
+        DefinicoesTeste::criarBanco(banco(), {QStringLiteral("CREATE TABLE TB_OPERADORA (nr_reg_oper TEXT)"),
+                                              QStringLiteral("CREATE TABLE TB_CONTROLE (id_tipo_info INT)"),
+                                              QStringLiteral("CREATE TABLE TB_PLANO_ANTIGO (id_plano_antigo INT)"),
+                                              QStringLiteral("CREATE TABLE dados (id INT)"),
                                               QStringLiteral("INSERT INTO dados VALUES (1)")});
         conexao.setDatabasePath(banco());
         conexao.open();
@@ -130,7 +134,9 @@ TEST_F(BackupRestoreJanela, RestoreShowsTheBarOnlyWhileItExpands)
     auto restore = janela(TModoBackupRestore::Restore);
     bool barraVisivel = false;
     int valor = -1;
-    TestPresenter::global().onMessage([&](const TestPresenter::Message &) {
+    TestPresenter::global().onMessage([&](const TestPresenter::Message &mensagem) {
+        if (mensagem.type == MsgDlgType::Confirmation)
+            return ModalResult::Yes;
         barraVisivel = restore->pgbProgresso->isVisible();
         valor = restore->pgbProgresso->value();
         return ModalResult::Ok;
@@ -138,7 +144,10 @@ TEST_F(BackupRestoreJanela, RestoreShowsTheBarOnlyWhileItExpands)
     restore->edtNomeArquivo->setText(dir.file(QStringLiteral("copia.bkp")));
     restore->actConfirmar->trigger();
 
-    EXPECT_EQ(TestPresenter::global().messageTexts(), QStringList{"Restauração concluída com sucesso"});
+    EXPECT_EQ(TestPresenter::global().messageTexts(),
+              (QStringList{QStringLiteral("A base de dados atual será substituída pela cópia de segurança ")
+                               + dir.file(QStringLiteral("copia.bkp")) + QStringLiteral(". Deseja continuar?"),
+                           "Restauração concluída com sucesso"}));
     EXPECT_TRUE(barraVisivel);
     EXPECT_EQ(valor, 100);
     EXPECT_TRUE(restore->pgbProgresso->isHidden());

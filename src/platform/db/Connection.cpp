@@ -5,6 +5,7 @@
 #include "SqlFunctions.h"
 #include "text/FailureText.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -39,6 +40,13 @@ DbError transactionFailure(const QString &sentence, const QSqlError &error)
             DbError::Cause::Busy);
     return DbError(FailureText::withDetail(FailureText::joinCause(sentence, DbErrorText::engineCause(error)),
                                            DbErrorText::engineDetail(error)));
+}
+
+// The cause of a failure as DbErrorText names it, from a bare result code.
+QString causeOf(int primaryCode)
+{
+    QSqlError error(QString(), QString(), QSqlError::StatementError, QString::number(primaryCode));
+    return DbErrorText::engineCause(error);
 }
 
 sqlite3 *nativeHandle(const QSqlDatabase &db)
@@ -209,6 +217,56 @@ void Connection::rollback()
     if (!rollback.exec(QStringLiteral("ROLLBACK")))
         throw transactionFailure(QStringLiteral("Não foi possível desfazer a gravação no banco de dados"),
                                  rollback.lastError());
+}
+
+void Connection::backupTo(const QString &target)
+{
+    sqlite3 *source = nativeHandle(database());
+    if (!source)
+        throw DbError(QStringLiteral("Não foi possível copiar o banco de dados '%1': ele não está aberto.").arg(m_path));
+    const QString sentence = QStringLiteral("Não foi possível copiar o banco de dados '%1' para '%2'").arg(m_path, target);
+    sqlite3 *copy = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &copy,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    QString detail;
+    int systemError = 0;
+    if (rc == SQLITE_OK) {
+        // A scratch file: no journal beside it, nothing waited for.
+        sqlite3_exec(copy, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+        sqlite3_backup *backup = sqlite3_backup_init(copy, "main", source, "main");
+        if (backup) {
+            // One step: the whole file is read under one read lock, so
+            // another copy's write lands entirely before or after the copy.
+            rc = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE)
+                rc = sqlite3_errcode(copy);
+        } else {
+            rc = sqlite3_errcode(copy);
+        }
+        if (rc != SQLITE_OK) {
+            detail = QString::fromUtf8(sqlite3_errmsg(copy));
+            systemError = sqlite3_system_errno(copy);
+        }
+    } else if (copy) {
+        detail = QString::fromUtf8(sqlite3_errmsg(copy));
+    }
+    sqlite3_close(copy);
+    if (rc == SQLITE_OK)
+        return;
+    QFile::remove(target);
+    if (detail.isEmpty())
+        detail = QString::fromUtf8(sqlite3_errstr(rc));
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        throw DbError(FailureText::withDetail(sentence + QStringLiteral(": outra cópia do programa está gravando nele "
+                                                                        "neste momento. Aguarde alguns instantes e "
+                                                                        "tente novamente."),
+                                              detail),
+                      DbError::Cause::Busy);
+    // A write the system refused says best why: a full disk, a file too large.
+    const QString cause = systemError != 0 ? FailureText::systemCause(systemError) : causeOf(primary);
+    throw DbError(FailureText::withDetail(FailureText::joinCause(sentence, cause), detail));
 }
 
 QStringList Connection::activity() const

@@ -52,6 +52,13 @@ public:
     void commit();
     void rollback();
 
+    // Copies the database, as one consistent state, into a file of its own
+    // (created, or replaced when it exists) through the engine's online
+    // backup: another copy's write in progress is waited for as long as the
+    // busy wait allows, and a journal left by an interrupted write is rolled
+    // back first. Throws DbError with a Portuguese sentence.
+    void backupTo(const QString &target);
+
     // What the engine still holds on this connection (see databaseActivity).
     QStringList activity() const;
 

@@ -40,6 +40,9 @@ struct FileDialogRequest
     QString directory;
     QString filter;        // Qt filter text, e.g. "Arquivos DUX (*.dux)"; empty for all files
     QString defaultSuffix;
+    // A save dialog asks before an existing file is chosen, unless the
+    // program asks that itself when it writes.
+    bool confirmOverwrite = true;
 };
 
 class Presenter
