@@ -66,19 +66,19 @@ void GravacaoSegura::Travar()
         ::flock(m_trava, LOCK_EX | LOCK_NB);
 }
 
-void GravacaoSegura::RemoverSobras(const QString &base) const
+void GravacaoSegura::RemoverSobras(const QString &pasta, const QString &padrao)
 {
-    // A temporary file of this name that nobody holds locked was left by a
-    // run that ended before it could remove it.
-    const QFileInfo prefixo(base);
-    const QRegularExpression padrao(QStringLiteral("^%1[a-z0-9]{%2}$")
-                                        .arg(QRegularExpression::escape(prefixo.fileName()))
-                                        .arg(TamanhoSufixo));
-    const QDir pasta = prefixo.dir();
-    for (const QString &nome : pasta.entryList({prefixo.fileName() + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
-        if (!padrao.match(nome).hasMatch())
+    // A temporary file that nobody holds locked was left by a run that ended
+    // before it could remove it.
+    const QRegularExpression nomeTemporario(
+        QStringLiteral("^%1\\.parcial-[a-z0-9]{%2}$")
+            .arg(QRegularExpression::wildcardToRegularExpression(padrao, QRegularExpression::UnanchoredWildcardConversion))
+            .arg(TamanhoSufixo));
+    const QDir folder(pasta);
+    for (const QString &nome : folder.entryList({padrao + QStringLiteral(".parcial-*")}, QDir::Files | QDir::Hidden)) {
+        if (!nomeTemporario.match(nome).hasMatch())
             continue;
-        const QByteArray caminho = QFile::encodeName(pasta.filePath(nome));
+        const QByteArray caminho = QFile::encodeName(folder.filePath(nome));
         const int descritor = ::open(caminho.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (descritor < 0)
             continue;
@@ -91,8 +91,13 @@ void GravacaoSegura::RemoverSobras(const QString &base) const
 bool GravacaoSegura::Criar(QString *erro)
 {
     const QFileInfo destino(m_destino);
-    const QString base = destino.dir().filePath(destino.fileName().left(TamanhoMaximoBase) + QStringLiteral(".parcial-"));
-    RemoverSobras(base);
+    const QString nomeBase = destino.fileName().left(TamanhoMaximoBase);
+    const QString base = destino.dir().filePath(nomeBase + QStringLiteral(".parcial-"));
+    // Its own name as a pattern: the wildcard characters it may hold stand for themselves.
+    QString proprioNome = nomeBase;
+    proprioNome.replace(QLatin1Char('['), QStringLiteral("[[]")).replace(QLatin1Char('*'), QStringLiteral("[*]"))
+        .replace(QLatin1Char('?'), QStringLiteral("[?]"));
+    RemoverSobras(destino.absolutePath(), proprioNome);
     for (int tentativa = 0; tentativa < TentativasDeNome; ++tentativa) {
         const QString candidato = base + sufixoAleatorio();
         if (m_arquivo.Abrir(candidato, ArquivoSistema::Modo::CriacaoExclusiva, erro, m_nome)) {

@@ -36,9 +36,14 @@ public:
 
     QString Temporario() const { return m_temporario; }
 
+    // Removes, in the folder, the temporary files that runs which were
+    // killed left for final names matching the wildcard pattern (say
+    // "PA?_*.DUX"): only those nobody holds locked. Creating a temporary
+    // file does it for its own final name.
+    static void RemoverSobras(const QString &pasta, const QString &padrao);
+
 private:
     bool ManterPermissoes(QString *erro);
-    void RemoverSobras(const QString &base) const;
     void Travar();
 
     QString m_nome;

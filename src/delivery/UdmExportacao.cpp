@@ -4,6 +4,7 @@
 #include "UdmExportacao.h"
 
 #include "EscolhaFases.h"
+#include "GravacaoSegura.h"
 #include "UDmConexao.h"
 #include "UTOperadora.h"
 #include "UVersaoAplicacao.h"
@@ -11,11 +12,13 @@
 #include "UdmPlanoAntigo.h"
 #include "data/DataSource.h"
 #include "data/Field.h"
+#include "db/DbError.h"
 #include "MessageError.h"
 #include "interaction/Presenter.h"
 #include "uExportaArquivo.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -200,15 +203,39 @@ void TdmExportacao::Exportar(const EscolhaFases &fases, const QString &nomeArqui
     motor.setPrefixo(QStringLiteral("PA"));
     motor.HeaderArquivo = HeaderArquivo(fases.Fase(), hoje);
     motor.NomeArquivo = nomeArquivo;
+    // Two runs in the same second would name their files alike: the second
+    // is refused rather than write over the first.
+    motor.SubstituirArquivo = false;
+    // What a killed run left beside the submission files goes first.
+    GravacaoSegura::RemoverSobras(QFileInfo(nomeArquivo).absolutePath(), QStringLiteral("PA?_*.DUX"));
     motor.setNomeArquivoExptDefs(QStringLiteral("exptdefs.dat"));
     motor.Executar({fases.Fase()});
 }
 
-bool TdmExportacao::RegistrarFases(const EscolhaFases &fases)
+bool TdmExportacao::RegistrarFases(const EscolhaFases &fases, QString *falha)
 {
     TdmControle &controle = m_regras.controle;
-    const bool fase1 = controle.MarcarArquivoGerado(1, fases.Fase1());
-    const bool fase2 = controle.MarcarArquivoGerado(2, fases.Fase2());
-    const bool fase3 = controle.MarcarArquivoGerado(3, fases.Fase3());
-    return fase1 && fase2 && fase3;
+    try {
+        TransactionGuard gravacao(m_conexao.ADOConnection);
+        if (!controle.MarcarArquivoGerado(1, fases.Fase1()) || !controle.MarcarArquivoGerado(2, fases.Fase2())
+            || !controle.MarcarArquivoGerado(3, fases.Fase3())) {
+            if (falha)
+                *falha = controle.UltimaFalha();
+            return false;
+        }
+        gravacao.commit();
+        return true;
+    } catch (const DbError &erro) {
+        if (falha)
+            *falha = erro.message();
+        return false;
+    }
+}
+
+QString TdmExportacao::TextoFalhaRegistro(const QString &arquivo, const QString &falha)
+{
+    return QStringLiteral("Não foi possível registrar no banco de dados as fases que foram para o arquivo \"%1\"; "
+                          "o arquivo foi removido.\r")
+               .arg(arquivo)
+           + falha;
 }

@@ -83,11 +83,13 @@ public:
     // The message of the unexpected error that failed the last run, if any.
     QString FalhaInesperada() const { return m_falhaInesperada; }
     // Writes the submission file for the highest phase chosen; the engine's
-    // errors propagate.
+    // errors propagate, and then no file has that name by this run's doing.
     void Exportar(const EscolhaFases &fases, const QString &nomeArquivo, const QDate &hoje);
-    // Records which phases went into the file; false when a flag could not
-    // be written.
-    bool RegistrarFases(const EscolhaFases &fases);
+    // Records which phases went into the file, all three flags or none;
+    // false when they could not be written, with the reason in falha.
+    bool RegistrarFases(const EscolhaFases &fases, QString *falha = nullptr);
+    // What the user is told when the flags of the file could not be written.
+    static QString TextoFalhaRegistro(const QString &arquivo, const QString &falha);
 
     static QString TextoProgressoPlanos(int posicao, int total);
     static QString TextoProgressoCritica(const QString &etapa, const QString &atividade, int posicao, int total);

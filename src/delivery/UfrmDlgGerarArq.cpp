@@ -158,8 +158,11 @@ void TfrmDlgGerarArq::Confirmar()
         ~Encerramento()
         {
             janela.pnlMensagemGeracao->hide();
-            if (!janela.m_arquivo.isEmpty() && QFile::exists(janela.m_arquivo))
+            // Only the file this run wrote: under its name there may be
+            // another run's.
+            if (janela.m_arquivoEscrito)
                 QFile::remove(janela.m_arquivo);
+            janela.m_arquivoEscrito = false;
             janela.m_executando = false;
             janela.actConfirmar->setEnabled(true);
             janela.accept();
@@ -182,6 +185,7 @@ void TfrmDlgGerarArq::Gerar()
         pnlMensagemGeracao->show();
         presenter().processEvents();
         m_dm->Exportar(m_fases, m_arquivo, QDate::currentDate());
+        m_arquivoEscrito = true;
         Transmitir();
         return;
     }
@@ -203,5 +207,7 @@ void TfrmDlgGerarArq::Transmitir()
                      MsgDlgBtn::Ok);
     else
         MyMessageDlg(QStringLiteral("O arquivo não foi enviado para a ZIV"), MsgDlgType::Warning, MsgDlgBtn::Ok);
-    m_dm->RegistrarFases(m_fases);
+    QString falha;
+    if (!m_dm->RegistrarFases(m_fases, &falha))
+        MyMessageDlg(TdmExportacao::TextoFalhaRegistro(m_arquivo, falha), MsgDlgType::Error, MsgDlgBtn::Ok);
 }

@@ -56,5 +56,6 @@ private:
     std::unique_ptr<TfrmErrosGenericos> m_erros;
     EscolhaFases m_fases;
     QString m_arquivo;
+    bool m_arquivoEscrito = false;
     bool m_executando = false;
 };

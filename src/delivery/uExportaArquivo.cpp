@@ -3,6 +3,7 @@
 #include "ArquivoSistema.h"
 #include "DecryptFile.h"
 #include "DeliveryError.h"
+#include "GravacaoSegura.h"
 #include "VerificacaoBanco.h"
 #include "db/Connection.h"
 #include "settings/InstallationSettings.h"
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -18,6 +20,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <sqlite3.h>
 
@@ -80,10 +83,11 @@ QString semBarras(QString texto)
 class ArquivoTexto
 {
 public:
-    ArquivoTexto(const QString &caminho, ArquivoSistema::Modo modo)
+    // nome: how messages name the file.
+    ArquivoTexto(const QString &caminho, ArquivoSistema::Modo modo, const QString &nome)
     {
         QString erro;
-        if (!m_arquivo.Abrir(caminho, modo, &erro))
+        if (!m_arquivo.Abrir(caminho, modo, &erro, nome))
             throw DeliveryError(erro);
     }
 
@@ -281,9 +285,9 @@ QStringList TTabela::LinhasRegistro(const QString &linha, const QString &prefixo
     return linhas;
 }
 
-int TTabela::GravarEntidade(const QString &nomeArquivo, const QString &prefixo)
+int TTabela::GravarEntidade(const QString &caminho, const QString &nome, const QString &prefixo)
 {
-    ArquivoTexto arquivo(nomeArquivo, ArquivoSistema::Modo::Acrescimo);
+    ArquivoTexto arquivo(caminho, ArquivoSistema::Modo::Acrescimo, nome);
 
     const QString entidade = m_nomeTabela.toUpper();
     const QSqlRecord colunas = m_query->record();
@@ -347,16 +351,16 @@ void TExportaArquivo::setNomeArquivoExptDefs(const QString &nome)
     m_nomeArquivoExptDefs = limpo;
 }
 
-QString TExportaArquivo::ArquivoTrabalho() const
+QString TExportaArquivo::ArquivoTrabalho(const QString &pastaPrivada) const
 {
-    return m_diretorioAplicacao + QFileInfo(m_nomeArquivoExptDefs).completeBaseName() + QStringLiteral(".mdb");
+    return QDir(pastaPrivada).filePath(QFileInfo(m_nomeArquivoExptDefs).completeBaseName() + QStringLiteral(".mdb"));
 }
 
-void TExportaArquivo::CriarCopiaTrabalho()
+void TExportaArquivo::CriarCopiaTrabalho(const QString &arquivoTrabalho)
 {
     TDecryptFile decifrador;
     decifrador.ArquivoOriginal = m_diretorioAplicacao + m_nomeArquivoExptDefs;
-    decifrador.ArquivoDestino = ArquivoTrabalho();
+    decifrador.ArquivoDestino = arquivoTrabalho;
     decifrador.ExcecaoErro = true;
     try {
         decifrador.setSenha(InstallationSettings::senhaDefinicoesExportacao());
@@ -387,13 +391,13 @@ QString TExportaArquivo::MontarHeader(const QString &conexaoDefinicoes) const
     return header.replace(posicao, TagVersao.size(), versao);
 }
 
-int TExportaArquivo::GravarEntidades(QSqlQuery &definicoes, const QVariantList &parametros)
+int TExportaArquivo::GravarEntidades(const QString &arquivo, QSqlQuery &definicoes, const QVariantList &parametros)
 {
     int linhas = 0;
     while (definicoes.next()) {
         TTabela tabela(*Connection, parametros, definicoes.value(0).toString(), definicoes.value(1).toString(),
                        definicoes.value(2).toString());
-        linhas += tabela.GravarEntidade(NomeArquivo, m_prefixo);
+        linhas += tabela.GravarEntidade(arquivo, NomeArquivo, m_prefixo);
     }
     if (definicoes.lastError().isValid())
         throw ErroDefinicoes(definicoes.lastError());
@@ -409,32 +413,53 @@ DeliveryError TExportaArquivo::ErroDefinicoes(const QSqlError &erro) const
 
 bool TExportaArquivo::Executar(const QVariantList &parametros)
 {
-    // Removes the working copy whatever happens from here on, a part left by
-    // a failed deciphering or an earlier run included.
-    ConexaoDefinicoes definicoes(ArquivoTrabalho());
-    CriarCopiaTrabalho();
+    if (!SubstituirArquivo && QFileInfo::exists(NomeArquivo))
+        throw DeliveryError(QStringLiteral("O arquivo \"%1\" já existe e não foi substituído.").arg(NomeArquivo));
+    // The deciphered definitions never lie where another user could read
+    // them, and go with their folder whatever happens from here on.
+    QTemporaryDir pastaPrivada;
+    if (!pastaPrivada.isValid())
+        throw DeliveryError(FailureText::withDetail(
+            QStringLiteral("Não foi possível criar a pasta temporária das definições de exportação."),
+            pastaPrivada.errorString()));
+    const QString arquivoTrabalho = ArquivoTrabalho(pastaPrivada.path());
+    ConexaoDefinicoes definicoes(arquivoTrabalho);
+    CriarCopiaTrabalho(arquivoTrabalho);
     if (!definicoes.Abrir())
-        throw DeliveryError(QStringLiteral("Impossível conectar-se ao arquivo \"") + ArquivoTrabalho()
+        throw DeliveryError(QStringLiteral("Impossível conectar-se ao arquivo \"") + arquivoTrabalho
                             + QStringLiteral("\". Verifique os privilégios de acesso na \r") + QStringLiteral("pasta \"")
                             + m_diretorioAplicacao + QStringLiteral("\" (pasta da aplicação)\r")
                             + QStringLiteral(" e se há espaço disponível no disco."));
 
+    GravacaoSegura arquivo(NomeArquivo);
+    QString erro;
+    if (!arquivo.Criar(&erro) || !arquivo.Terminar(&erro))
+        throw DeliveryError(erro);
+    GravarArquivo(arquivo.Temporario(), definicoes.Nome(), parametros);
+    if (!(SubstituirArquivo ? arquivo.Confirmar(&erro) : arquivo.ConfirmarSemSubstituir(&erro)))
+        throw DeliveryError(erro);
+    return true;
+}
+
+int TExportaArquivo::GravarArquivo(const QString &arquivo, const QString &conexaoDefinicoes,
+                                   const QVariantList &parametros)
+{
     int total = 1;
-    QSqlQuery entidades(QSqlDatabase::database(definicoes.Nome(), false));
+    QSqlQuery entidades(QSqlDatabase::database(conexaoDefinicoes, false));
     entidades.setForwardOnly(true);
     if (!entidades.exec(QStringLiteral("SELECT TABLENAME, [SELECT], ACAO FROM ENTIDADE_EXPORTAVEL\nORDER BY ORDEM")))
         throw ErroDefinicoes(entidades.lastError());
-    const QString header = MontarHeader(definicoes.Nome());
+    const QString header = MontarHeader(conexaoDefinicoes);
 
-    ArquivoTexto cabecalho(NomeArquivo, ArquivoSistema::Modo::Criacao);
+    ArquivoTexto cabecalho(arquivo, ArquivoSistema::Modo::Criacao, NomeArquivo);
     cabecalho.Gravar(m_prefixo + QLatin1Char('1') + header, true);
     cabecalho.Fechar();
 
-    total += GravarEntidades(entidades, parametros);
+    total += GravarEntidades(arquivo, entidades, parametros);
 
-    ArquivoTexto rodape(NomeArquivo, ArquivoSistema::Modo::Acrescimo);
+    ArquivoTexto rodape(arquivo, ArquivoSistema::Modo::Acrescimo, NomeArquivo);
     ++total;
     rodape.Gravar(m_prefixo + QStringLiteral("9|TOTAL|") + QString::number(total), false);
     rodape.Fechar();
-    return true;
+    return total;
 }

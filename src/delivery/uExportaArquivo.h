@@ -26,8 +26,9 @@ public:
     TTabela(const TTabela &) = delete;
     TTabela &operator=(const TTabela &) = delete;
 
-    // Appends the entity's lines to the file; the number of rows written.
-    int GravarEntidade(const QString &nomeArquivo, const QString &prefixo);
+    // Appends the entity's lines to the file (named `nome` in messages); the
+    // number of rows written.
+    int GravarEntidade(const QString &arquivo, const QString &nome, const QString &prefixo);
 
     static QString FormatarValor(const QVariant &valor, TTipoValor tipo);
     static TTipoValor TipoDeclarado(const QString &tipoDeclarado);
@@ -49,7 +50,9 @@ private:
 };
 
 // Writes the submission file: deciphers the export definitions into a
-// working copy, writes the file header, each entity in order and the total.
+// working copy in a folder only this user can read, writes the file header,
+// each entity in order and the total under a temporary name beside the file,
+// and gives the file its name only once it is whole.
 class TExportaArquivo
 {
 public:
@@ -60,6 +63,9 @@ public:
     ::Connection *Connection = nullptr;
     QString HeaderArquivo;
     QString NomeArquivo;
+    // A file already under NomeArquivo is replaced; when not, the run is
+    // refused and that file left alone.
+    bool SubstituirArquivo = true;
 
     // At most 2 characters after trimming.
     void setPrefixo(const QString &prefixo);
@@ -69,7 +75,6 @@ public:
     QString NomeArquivoExptDefs() const { return m_nomeArquivoExptDefs; }
 
     QString DiretorioAplicacao() const { return m_diretorioAplicacao; }
-    QString ArquivoTrabalho() const;
 
     // True, or an error with its message.
     bool Executar(const QVariantList &parametros);
@@ -77,10 +82,13 @@ public:
     static inline const QString TagVersao = QStringLiteral("<<VERSAO_EXPTDEFS>>");
 
 private:
-    void CriarCopiaTrabalho();
+    // The deciphered copy's path in the private folder given.
+    QString ArquivoTrabalho(const QString &pastaPrivada) const;
+    void CriarCopiaTrabalho(const QString &arquivoTrabalho);
+    int GravarArquivo(const QString &arquivo, const QString &conexaoDefinicoes, const QVariantList &parametros);
     DeliveryError ErroDefinicoes(const QSqlError &erro) const;
     QString MontarHeader(const QString &conexaoDefinicoes) const;
-    int GravarEntidades(QSqlQuery &definicoes, const QVariantList &parametros);
+    int GravarEntidades(const QString &arquivo, QSqlQuery &definicoes, const QVariantList &parametros);
 
     QString m_diretorioAplicacao;
     QString m_prefixo;

@@ -45,18 +45,29 @@ bool TdmControle::ArquivoGerado(int fase)
 
 bool TdmControle::Marcar(int fase, const QString &campo, bool valor)
 {
+    m_ultimaFalha.clear();
     if (!LocalizarFase(fase))
         return false;
-    cdsControle.edit();
-    cdsControle.fieldByName(campo).setValue(valor ? QStringLiteral("S") : QStringLiteral("N"));
-    cdsControle.post();
+    cdsControle.onReconcileError = [this](const UpdateError &recusa) {
+        m_ultimaFalha = recusa.message;
+        return ReconcileAction::Skip;
+    };
     try {
-        return cdsControle.applyUpdates(0) == 0;
-    } catch (const DbError &) {
-        return false;
-    } catch (const DataSetError &) {
-        return false;
+        cdsControle.edit();
+        cdsControle.fieldByName(campo).setValue(valor ? QStringLiteral("S") : QStringLiteral("N"));
+        cdsControle.post();
+        if (cdsControle.applyUpdates(0) == 0)
+            return true;
+    } catch (const DbError &erro) {
+        m_ultimaFalha = erro.message();
+    } catch (const DataSetError &erro) {
+        m_ultimaFalha = erro.message();
     }
+    // Not written: the flags in memory stay what the database holds, so
+    // that the next reading of them starts clean.
+    cdsControle.cancel();
+    cdsControle.cancelUpdates();
+    return false;
 }
 
 bool TdmControle::MarcarFaseCriticada(int fase, bool valor)

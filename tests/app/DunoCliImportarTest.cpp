@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QElapsedTimer>
 #include <QThread>
@@ -20,6 +21,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 // duno-cli importar on a copy of the delivered database named with --banco.
@@ -470,6 +472,40 @@ TEST_F(DunoCliImportar, AFileWithErrorsPrintsItsNumberedLinesAndWritesNothing)
 
 // A plan of the large file: its sequence number and the clauses and bands it
 // was written with, as the database must hold them all or none.
+TEST_F(DunoCliImportar, ADiskThatFillsUpEndsTheImportWithItsCauseAndTheDatabaseAsBefore)
+{
+    // Past 100 KB more than the database holds now, the disk refuses.
+    const qint64 limite = QFileInfo(banco).size() + 100'001;
+    ArquivoDux planos = arquivo(1);
+    for (int p = 1; p <= 2'000; ++p)
+        planos.plano({.codigo = QStringLiteral("P%1").arg(p), .modalidade = 1})
+            .clausulaReajuste(1, 1, 2, QStringLiteral("Reajuste anual"))
+            .clausula(QStringLiteral("PA15"), 1, 1, QStringLiteral("Rescisão"))
+            .clausula(QStringLiteral("PA16"), 1, 1, QStringLiteral("Faixas"))
+            .faixaEtaria(0, 58, 0)
+            .faixaEtaria(59, 99, 3000);
+    const QStringList antes = estadoBanco();
+
+    QProcess p;
+    p.setChildProcessModifier([limite] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit tamanho{rlim_t(limite), rlim_t(limite)};
+        setrlimit(RLIMIT_FSIZE, &tamanho);
+    });
+    p.start(QStringLiteral(DUNO_CLI), {QStringLiteral("--sim"), QStringLiteral("--banco"), banco, QStringLiteral("importar"),
+                                       QStringLiteral("1"), planos.gravar(dir)});
+    p.waitForFinished(-1);
+    const QString erros = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << erros.toStdString();
+    EXPECT_EQ(p.exitCode(), 1) << erros.toStdString();
+    EXPECT_TRUE(erros.contains(Falha)) << erros.toStdString();
+    EXPECT_TRUE(erros.contains(QStringLiteral("o arquivo excede o tamanho máximo permitido"))
+                || erros.contains(QStringLiteral("não há espaço livre no disco")))
+        << erros.toStdString();
+    EXPECT_EQ(consultar(QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+    EXPECT_EQ(estadoBanco(), antes);
+}
+
 TEST_F(DunoCliImportar, KilledWhileWritingLeavesTheDatabaseWholeAndAsBeforeOrWithWholePlans)
 {
     constexpr int Planos = 3'000;

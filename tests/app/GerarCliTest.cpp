@@ -4,6 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 // duno-cli criticar and gerar on a copy of the delivered database holding
 // plans saved through the plan record, as the plan window saves them.
@@ -156,4 +160,134 @@ TEST_F(GerarCli, FindingsArePrintedNumberedAndNoFileIsWritten)
                                    QStringList{QStringLiteral("criticar"), QStringLiteral("--pasta"), QStringLiteral("x")},
                                    QStringList{QStringLiteral("gerar"), QStringLiteral("--fase")}})
         EXPECT_EQ(rodar(uso).codigo, 2) << uso.join(QLatin1Char(' ')).toStdString();
+}
+
+namespace {
+
+// A run of duno-cli started and left to work.
+std::unique_ptr<QProcess> iniciar(const QString &banco, const QStringList &argumentos)
+{
+    auto p = std::make_unique<QProcess>();
+    p->start(QStringLiteral(DUNO_CLI), QStringList{QStringLiteral("--banco"), banco} + argumentos);
+    EXPECT_TRUE(p->waitForStarted());
+    return p;
+}
+
+// Whether the bytes are a whole submission file: its trailer read and no
+// problem found.
+bool inteiro(const QByteArray &bytes)
+{
+    const ArquivoLido lido = lerArquivo(bytes);
+    return lido.erros.isEmpty() && lido.total == lido.registros + 2;
+}
+
+QByteArray ler(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(GerarCli, RunsAtOnceIntoOneFolderNeverShareAFileAndEachNamedFileIsWhole)
+{
+    for (int id = 1; id <= 40; ++id)
+        gravarPlanoValido(id, QStringLiteral("P%1").arg(id));
+    plano.reset();
+    lookup.reset();
+    conexao.reset();
+    const QString saida = dir.file(QStringLiteral("saida"));
+    QDir(dir.path()).mkpath(QStringLiteral("saida"));
+    const QString banco = dir.file(QStringLiteral("duno.mdb"));
+
+    for (int rodada = 1; rodada <= 3; ++rodada) {
+        SCOPED_TRACE(rodada);
+        std::vector<std::unique_ptr<QProcess>> execucoes;
+        for (int i = 0; i < 3; ++i)
+            execucoes.push_back(iniciar(banco, {QStringLiteral("gerar"), QStringLiteral("--pasta"), saida}));
+        QStringList nomeados;
+        for (auto &execucao : execucoes) {
+            ASSERT_TRUE(execucao->waitForFinished(120000));
+            const QString padrao = QString::fromUtf8(execucao->readAllStandardOutput()).trimmed();
+            const QString erros = QString::fromUtf8(execucao->readAllStandardError());
+            if (execucao->exitCode() == 0) {
+                ASSERT_FALSE(padrao.isEmpty());
+                nomeados << QFileInfo(padrao).fileName();
+            } else {
+                EXPECT_EQ(execucao->exitCode(), 1) << erros.toStdString();
+                EXPECT_TRUE(padrao.isEmpty()) << "a refused run names no file";
+                EXPECT_TRUE(erros.contains(QStringLiteral("já existe e não foi substituído"))) << erros.toStdString();
+            }
+        }
+        ASSERT_FALSE(nomeados.isEmpty());
+        nomeados.sort();
+        EXPECT_EQ(nomeados.removeDuplicates(), 0) << "two runs named one file";
+        EXPECT_EQ(QDir(saida).entryList(QDir::Files), nomeados) << "nothing beside the named files";
+        for (const QString &nome : nomeados) {
+            EXPECT_TRUE(inteiro(ler(QDir(saida).filePath(nome)))) << nome.toStdString();
+            QFile::remove(QDir(saida).filePath(nome));
+        }
+    }
+}
+
+TEST_F(GerarCli, AKilledRunLeavesNoFileUnderItsNameAndNoDefinitionsInTheClear)
+{
+    for (int id = 1; id <= 400; ++id)
+        gravarPlanoValido(id, QStringLiteral("P%1").arg(id));
+    plano.reset();
+    lookup.reset();
+    conexao.reset();
+    const QString saida = dir.file(QStringLiteral("saida"));
+    QDir(dir.path()).mkpath(QStringLiteral("saida"));
+    const QString banco = dir.file(QStringLiteral("duno.mdb"));
+    const QString definicoes = QFileInfo(QStringLiteral(DUNO_CLI)).dir().filePath(QStringLiteral("exptdefs.mdb"));
+
+    // Killed as soon as the file has something written in it.
+    auto execucao = iniciar(banco, {QStringLiteral("gerar"), QStringLiteral("--pasta"), saida});
+    QFileInfoList escritos;
+    while (execucao->state() == QProcess::Running) {
+        escritos = QDir(saida).entryInfoList(QDir::Files);
+        if (std::any_of(escritos.cbegin(), escritos.cend(), [](const QFileInfo &f) { return f.size() > 0; }))
+            break;
+        QThread::usleep(200);
+    }
+    ASSERT_EQ(execucao->state(), QProcess::Running) << "the run ended before it could be killed";
+    execucao->kill();
+    execucao->waitForFinished();
+    for (const QFileInfo &arquivo : QDir(saida).entryInfoList(QDir::Files))
+        EXPECT_TRUE(arquivo.fileName().contains(QLatin1String(".parcial-")) || inteiro(ler(arquivo.filePath())))
+            << "a partial file under a final name: " << arquivo.fileName().toStdString();
+    EXPECT_FALSE(QFile::exists(definicoes)) << "the deciphered definitions lie beside the program";
+
+    // The next run clears what the killed one left.
+    const Saida geracao = rodar({QStringLiteral("gerar"), QStringLiteral("--pasta"), saida});
+    ASSERT_EQ(geracao.codigo, 0) << geracao.erros.toStdString();
+    const QStringList restantes = QDir(saida).entryList(QDir::Files);
+    EXPECT_EQ(restantes.filter(QStringLiteral(".parcial-")), QStringList());
+    EXPECT_TRUE(restantes.contains(QFileInfo(geracao.padrao.trimmed()).fileName()));
+}
+
+TEST_F(GerarCli, PhaseFlagsThatCannotBeWrittenEndTheRunWithTheirMessageAndTheFileRemoved)
+{
+    gravarPlanoValido(1, QStringLiteral("A"));
+    exec(QStringLiteral("CREATE TRIGGER controle_bloqueado BEFORE UPDATE ON TB_CONTROLE "
+                        "BEGIN SELECT RAISE(ABORT, 'controle bloqueado'); END"));
+    plano.reset();
+    lookup.reset();
+    conexao.reset();
+    const QString saida = dir.file(QStringLiteral("saida"));
+    QDir(dir.path()).mkpath(QStringLiteral("saida"));
+
+    const Saida geracao = rodar({QStringLiteral("gerar"), QStringLiteral("--pasta"), saida});
+    EXPECT_EQ(geracao.codigo, 1) << geracao.erros.toStdString();
+    EXPECT_EQ(geracao.padrao, "") << "no file is handed over";
+    EXPECT_TRUE(geracao.erros.contains(QStringLiteral("Não foi possível registrar no banco de dados as fases que "
+                                                      "foram para o arquivo")))
+        << geracao.erros.toStdString();
+    EXPECT_TRUE(geracao.erros.contains(QStringLiteral("controle bloqueado"))) << geracao.erros.toStdString();
+    EXPECT_TRUE(QDir(saida).isEmpty());
+
+    conexao = std::make_unique<TDmConexao>(dir.path());
+    conexao->Conectar();
+    EXPECT_EQ(contar(QStringLiteral("SELECT count(*) AS N FROM TB_CONTROLE WHERE lg_gerar_arq = 'S'")), 0);
 }

@@ -11,8 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSqlQuery>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -332,9 +335,12 @@ TEST_F(ExportaArquivo, MissingDefinitionsFileGivesTheAccessErrorAndNoOutput)
 
 TEST_F(ExportaArquivo, DefinitionsThatAreNoDatabaseGiveTheConnectionErrorAndLeaveNoWorkingCopy)
 {
-    const QString conexao = QStringLiteral("Impossível conectar-se ao arquivo \"") + app()
-                            + QStringLiteral("exptdefs.mdb\". Verifique os privilégios de acesso na \rpasta \"") + app()
-                            + QStringLiteral("\" (pasta da aplicação)\r e se há espaço disponível no disco.");
+    // The working copy lies in a folder of its own, which only this user
+    // can read and which goes with the run.
+    const QRegularExpression conexao(
+        QStringLiteral("^Impossível conectar-se ao arquivo \"%1/[^/\"]+/exptdefs\\.mdb\"\\. Verifique os privilégios de "
+                       "acesso na \rpasta \"%2\" \\(pasta da aplicação\\)\r e se há espaço disponível no disco\\.$")
+            .arg(QRegularExpression::escape(QDir::tempPath()), QRegularExpression::escape(app())));
     struct Caso
     {
         const char *nome;
@@ -348,7 +354,9 @@ TEST_F(ExportaArquivo, DefinitionsThatAreNoDatabaseGiveTheConnectionErrorAndLeav
     for (const Caso &c : casos) {
         dir.write(QStringLiteral("app/exptdefs.dat"), c.conteudo);
         TExportaArquivo exporta = motor();
-        EXPECT_EQ(mensagemDe([&] { exporta.Executar({1}); }), conexao) << c.nome;
+        const QString mensagem = mensagemDe([&] { exporta.Executar({1}); });
+        EXPECT_TRUE(conexao.match(mensagem).hasMatch()) << c.nome << ": " << mensagem.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(mensagem.section(QLatin1Char('"'), 1, 1))) << c.nome;
         EXPECT_FALSE(QFile::exists(app() + QStringLiteral("exptdefs.mdb"))) << c.nome;
         EXPECT_FALSE(QFile::exists(saida())) << c.nome;
     }
@@ -371,15 +379,39 @@ TEST_F(ExportaArquivo, EngineErrorsComeInPortugueseWithTheEngineTextAsDetail)
     EXPECT_FALSE(QFile::exists(app() + QStringLiteral("exptdefs.mdb")));
 }
 
-TEST_F(ExportaArquivo, AFullDiskIsNamedAsTheCause)
+TEST_F(ExportaArquivo, AWriteTheSystemRefusesIsNamedWithItsCauseAndLeavesNoFile)
 {
-    if (!QFileInfo(QStringLiteral("/dev/full")).isWritable())
-        GTEST_SKIP() << "no /dev/full to write to";
-    definicoes({{1, QStringLiteral("Planos"), QStringLiteral("SELECT id FROM T")}});
+    // Files may not grow past 16 KB while the engine runs: the definitions
+    // fit, the submission file does not.
+    ASSERT_TRUE(QSqlQuery(conexao.database())
+                    .exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 10 UNION ALL SELECT x + 1 FROM n WHERE x < 3010) "
+                                         "INSERT INTO T (id, nome) SELECT x, 'nome número ' || x FROM n")));
+    definicoes({{1, QStringLiteral("Planos"), QStringLiteral("SELECT id, nome FROM T")}});
     TExportaArquivo exporta = motor();
-    exporta.NomeArquivo = QStringLiteral("/dev/full");
+    const auto tratadorAnterior = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit anterior{};
+    getrlimit(RLIMIT_FSIZE, &anterior);
+    const rlimit limite{16384, anterior.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limite);
     const QString mensagem = mensagemDe([&] { exporta.Executar({1}); });
-    EXPECT_TRUE(mensagem.startsWith(
-        QStringLiteral("Não foi possível gravar o arquivo \"/dev/full\": não há espaço livre no disco.\nDetalhe: ")))
+    setrlimit(RLIMIT_FSIZE, &anterior);
+    std::signal(SIGXFSZ, tratadorAnterior);
+    EXPECT_TRUE(mensagem.startsWith(QStringLiteral("Não foi possível gravar o arquivo \"") + saida()
+                                    + QStringLiteral("\": o arquivo excede o tamanho máximo permitido.\nDetalhe: ")))
         << mensagem.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("PA1_teste.DUX*")}, QDir::Files), QStringList())
+        << "nothing under the file's name or beside it";
+}
+
+TEST_F(ExportaArquivo, WithoutReplacingAnExistingFileIsRefusedAndKeptAsItWas)
+{
+    definicoes({});
+    dir.write(QStringLiteral("PA1_teste.DUX"), "o arquivo de outra geração");
+    TExportaArquivo exporta = motor();
+    exporta.SubstituirArquivo = false;
+    EXPECT_EQ(mensagemDe([&] { exporta.Executar({1}); }),
+              QStringLiteral("O arquivo \"") + saida() + QStringLiteral("\" já existe e não foi substituído."));
+    EXPECT_EQ(conteudo(), "o arquivo de outra geração");
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("PA1_teste.DUX*")}, QDir::Files),
+              QStringList{QStringLiteral("PA1_teste.DUX")});
 }

@@ -32,10 +32,16 @@ int ExecutarGerar(ContextoCli &contexto)
         geracao.dm().Exportar(fases, arquivo, agora.date());
     } catch (const std::exception &erro) {
         contexto.console.errorBox(errorMessage(erro));
+        return SaidaFalha;
+    }
+    // A file whose phases are not recorded as generated is not handed over.
+    QString falha;
+    if (!geracao.dm().RegistrarFases(fases, &falha)) {
         QFile::remove(arquivo);
+        MyMessageDlg(TdmExportacao::TextoFalhaRegistro(arquivo, falha), MsgDlgType::Error, MsgDlgBtn::Ok);
         return SaidaFalha;
     }
     std::fprintf(stdout, "%s\n", qUtf8Printable(arquivo));
     std::fflush(stdout);
-    return geracao.dm().RegistrarFases(fases) ? SaidaSucesso : SaidaFalha;
+    return SaidaSucesso;
 }

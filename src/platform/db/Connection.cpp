@@ -26,9 +26,20 @@ DbError engineFailure(const QString &path, const QSqlError &error)
                                            DbErrorText::engineDetail(error)));
 }
 
+// The cause of an engine failure; a write or read the system refused says
+// best why (a full disk, a file too large), when the engine kept its reason.
+QString causeOf(int primaryCode, int systemError)
+{
+    if (systemError != 0
+        && (primaryCode == SQLITE_IOERR || primaryCode == SQLITE_FULL || primaryCode == SQLITE_CANTOPEN))
+        return FailureText::systemCause(systemError);
+    QSqlError error(QString(), QString(), QSqlError::StatementError, QString::number(primaryCode));
+    return DbErrorText::engineCause(error);
+}
+
 // A transaction the engine refused; a file busy with another copy's write
 // past the busy wait gets a sentence of its own.
-DbError transactionFailure(const QString &sentence, const QSqlError &error)
+DbError transactionFailure(const QString &sentence, const QSqlError &error, sqlite3 *native)
 {
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
@@ -38,15 +49,8 @@ DbError transactionFailure(const QString &sentence, const QSqlError &error)
                                       "Aguarde alguns instantes e tente novamente."),
             DbErrorText::engineDetail(error)),
             DbError::Cause::Busy);
-    return DbError(FailureText::withDetail(FailureText::joinCause(sentence, DbErrorText::engineCause(error)),
-                                           DbErrorText::engineDetail(error)));
-}
-
-// The cause of a failure as DbErrorText names it, from a bare result code.
-QString causeOf(int primaryCode)
-{
-    QSqlError error(QString(), QString(), QSqlError::StatementError, QString::number(primaryCode));
-    return DbErrorText::engineCause(error);
+    const QString cause = ok ? causeOf(code, native ? sqlite3_system_errno(native) : 0) : QString();
+    return DbError(FailureText::withDetail(FailureText::joinCause(sentence, cause), DbErrorText::engineDetail(error)));
 }
 
 sqlite3 *nativeHandle(const QSqlDatabase &db)
@@ -192,7 +196,7 @@ void Connection::beginTransaction(TransactionKind kind)
         throw transactionFailure(kind == TransactionKind::Write
                                      ? QStringLiteral("Não foi possível iniciar a gravação no banco de dados")
                                      : QStringLiteral("Não foi possível iniciar a leitura do banco de dados"),
-                                 begin.lastError());
+                                 begin.lastError(), nativeHandle(database()));
     m_inTransaction = true;
 }
 
@@ -201,7 +205,7 @@ void Connection::commit()
     QSqlQuery commit(database());
     if (!commit.exec(QStringLiteral("COMMIT")))
         throw transactionFailure(QStringLiteral("Não foi possível concluir a gravação no banco de dados"),
-                                 commit.lastError());
+                                 commit.lastError(), nativeHandle(database()));
     m_inTransaction = false;
 }
 
@@ -216,7 +220,7 @@ void Connection::rollback()
     QSqlQuery rollback(db);
     if (!rollback.exec(QStringLiteral("ROLLBACK")))
         throw transactionFailure(QStringLiteral("Não foi possível desfazer a gravação no banco de dados"),
-                                 rollback.lastError());
+                                 rollback.lastError(), nativeHandle(db));
 }
 
 void Connection::backupTo(const QString &target)
@@ -264,9 +268,7 @@ void Connection::backupTo(const QString &target)
                                                                         "tente novamente."),
                                               detail),
                       DbError::Cause::Busy);
-    // A write the system refused says best why: a full disk, a file too large.
-    const QString cause = systemError != 0 ? FailureText::systemCause(systemError) : causeOf(primary);
-    throw DbError(FailureText::withDetail(FailureText::joinCause(sentence, cause), detail));
+    throw DbError(FailureText::withDetail(FailureText::joinCause(sentence, causeOf(primary, systemError)), detail));
 }
 
 QStringList Connection::activity() const
