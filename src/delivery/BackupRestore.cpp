@@ -3,8 +3,10 @@
 #include "ArquivoGzip.h"
 #include "DeliveryError.h"
 #include "GravacaoSegura.h"
+#include "UDmConexao.h"
 #include "VerificacaoBanco.h"
 #include "db/Connection.h"
+#include "db/DatabaseFile.h"
 #include "db/ShareLock.h"
 #include "interaction/MyMessageDlg.h"
 #include "text/FailureText.h"
@@ -32,10 +34,6 @@ bool confirmar(const QString &pergunta)
 {
     return MyMessageDlg(pergunta, MsgDlgType::Confirmation, MsgDlgBtn::Yes | MsgDlgBtn::No) == ModalResult::Yes;
 }
-
-// The tables without which a file is not the program's database.
-const QStringList TabelasDoSistema{QStringLiteral("TB_OPERADORA"), QStringLiteral("TB_CONTROLE"),
-                                   QStringLiteral("TB_PLANO_ANTIGO")};
 
 // Room kept free on the disk after a restore, and how many times its
 // compressed size a backup may grow to when expanded: a database compresses
@@ -216,7 +214,7 @@ bool TBackupRestore::Substituir(const QString &arquivoBackup)
                                         detalhe));
         return false;
     }
-    const QStringList ausentes = VerificacaoBanco::TabelasAusentes(restaurado.Temporario(), TabelasDoSistema);
+    const QStringList ausentes = DatabaseFile::missingTables(restaurado.Temporario(), TDmConexao::TabelasDoSistema);
     if (!ausentes.isEmpty()) {
         presenter().errorBox(QStringLiteral("O arquivo de backup ") + arquivoBackup
                              + QStringLiteral(" não contém a base de dados do sistema: faltam as tabelas ")

@@ -77,25 +77,5 @@ bool Integro(const QString &arquivo, QString *detalhe)
     return integro;
 }
 
-QStringList TabelasAusentes(const QString &arquivo, const QStringList &tabelas)
-{
-    QStringList existentes;
-    {
-        const Leitura leitura(arquivo);
-        QSqlDatabase db = leitura.db();
-        if (db.open()) {
-            QSqlQuery consulta(db);
-            if (consulta.exec(QStringLiteral("SELECT upper(name) FROM sqlite_master WHERE type = 'table'")))
-                while (consulta.next())
-                    existentes << consulta.value(0).toString();
-        }
-        db.close();
-    }
-    QStringList ausentes;
-    for (const QString &tabela : tabelas)
-        if (!existentes.contains(tabela.toUpper()))
-            ausentes << tabela;
-    return ausentes;
-}
 
 }

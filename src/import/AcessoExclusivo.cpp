@@ -10,11 +10,17 @@ constexpr int TentativasExclusivo = 10;
 bool VerificarAcessoExclusivo(TDmConexao &conexao)
 {
     conexao.ADOConnection.close();
-    if (conexao.ConectarModo(conexao.ADOConnection, true, TentativasExclusivo))
+    std::optional<DbError> falha;
+    if (conexao.ConectarModo(conexao.ADOConnection, true, TentativasExclusivo, &falha))
         return true;
-    MyMessageDlg(QStringLiteral("Para que a importação seja realizada, é necessário que todos os usuários fechem o "
-                                "sistema."),
-                 MsgDlgType::Warning, MsgDlgBtn::Ok);
+    if (falha && !falha->busy())
+        // Not another copy in the way, but the file or its folder: closing
+        // the other copies would not help.
+        MyMessageDlg(falha->message(), MsgDlgType::Error, MsgDlgBtn::Ok);
+    else
+        MyMessageDlg(QStringLiteral("Para que a importação seja realizada, é necessário que todos os usuários fechem o "
+                                    "sistema."),
+                     MsgDlgType::Warning, MsgDlgBtn::Ok);
     RestaurarAcessoCompartilhado(conexao);
     return false;
 }

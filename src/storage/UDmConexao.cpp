@@ -79,7 +79,7 @@ void TDmConexao::CancelarTransacao()
         ADOConnection.rollback();
 }
 
-bool TDmConexao::ConectarModo(Connection &conexao, bool exclusivo, int tentativas)
+bool TDmConexao::ConectarModo(Connection &conexao, bool exclusivo, int tentativas, std::optional<DbError> *falha)
 {
     if (!conexao.setShareMode(exclusivo ? Connection::ShareMode::Exclusive : Connection::ShareMode::DenyNone))
         return false;
@@ -87,8 +87,13 @@ bool TDmConexao::ConectarModo(Connection &conexao, bool exclusivo, int tentativa
         try {
             conexao.open();
             return true;
-        } catch (const DbError &) {
-            // Another copy may let go of the file between tries.
+        } catch (const DbError &erro) {
+            if (falha)
+                falha->emplace(erro);
+            // Another copy may let go of the file between tries; nothing
+            // else will change.
+            if (!erro.busy())
+                break;
         }
     }
     return false;
@@ -187,7 +192,10 @@ bool TDmConexao::GravarConfiguracaoPadrao()
 void TDmConexao::CompactarBanco()
 {
     Progresso(0);
-    DatabaseFile::compact(CaminhoBanco(), [this](int valor) { Progresso(valor); });
+    // A file that is not the program's database is refused by the opening
+    // that follows, untouched: compacting it first would rewrite it.
+    if (DatabaseFile::missingTables(CaminhoBanco(), TabelasDoSistema).isEmpty())
+        DatabaseFile::compact(CaminhoBanco(), [this](int valor) { Progresso(valor); });
     Progresso(70);
 }
 

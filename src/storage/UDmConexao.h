@@ -1,9 +1,11 @@
 #pragma once
 
 #include "db/Connection.h"
+#include "db/DbError.h"
 #include "db/SqlQuery.h"
 
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -20,6 +22,9 @@ public:
 
     static inline const QString NomeArquivoBanco = QStringLiteral("duno.mdb");
     static inline const QString NomeArquivoIni = QStringLiteral("duno.ini");
+    // The tables without which a file is not the program's database.
+    static inline const QStringList TabelasDoSistema{QStringLiteral("TB_OPERADORA"), QStringLiteral("TB_CONTROLE"),
+                                                     QStringLiteral("TB_PLANO_ANTIGO")};
     // How long opening the database shared waits for another copy's
     // exclusive use (its compaction at start, say) to end.
     static constexpr std::chrono::seconds EsperaUsoExclusivo{5};
@@ -35,7 +40,10 @@ public:
     void IniciarTransacao();
     void ConfirmarTransacao();
     void CancelarTransacao();
-    bool ConectarModo(Connection &conexao, bool exclusivo, int tentativas);
+    // Opens the connection in that share mode, trying as many times as given
+    // while another copy is in the way. falha, when given, receives the
+    // reason the last try failed.
+    bool ConectarModo(Connection &conexao, bool exclusivo, int tentativas, std::optional<DbError> *falha = nullptr);
     void DefinirBarraProgresso(std::function<void(int)> barra);
     void DefinirPedidoDiretorio(PedidoDiretorio pedido);
     void Conectar();

@@ -191,6 +191,25 @@ TEST_F(DunoCliImportar, ExclusiveUseIsRefusedWhileAnotherCopyHasTheDatabaseOpen)
     EXPECT_TRUE(execucao.saidaPadrao.isEmpty());
 }
 
+TEST_F(DunoCliImportar, AFolderThatCannotBeWrittenIsNamedAsTheCauseNotOtherCopies)
+{
+    QDir(dir.path()).mkpath(QStringLiteral("somente-leitura"));
+    const QString pasta = dir.file(QStringLiteral("somente-leitura"));
+    ASSERT_TRUE(QFile::rename(banco, pasta + QStringLiteral("/duno.mdb")));
+    banco = pasta + QStringLiteral("/duno.mdb");
+    ASSERT_TRUE(QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                 | QFileDevice::ExeOther));
+    const QStringList antes = estadoBanco();
+
+    const Execucao execucao = importar({QStringLiteral("1"), fase1().gravar(dir)}, true, false);
+    QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(execucao.saida, 1);
+    EXPECT_TRUE(execucao.erros.contains(QStringLiteral("a pasta '%1' não permite gravação").arg(pasta)))
+        << execucao.erros.toStdString();
+    EXPECT_FALSE(execucao.erros.contains(QStringLiteral("todos os usuários"))) << execucao.erros.toStdString();
+    EXPECT_EQ(estadoBanco(), antes);
+}
+
 TEST_F(DunoCliImportar, OnATerminalProgressIsOneLineRewrittenInPlace)
 {
     const QString caminho = fase1().semTrailler().gravar(dir);

@@ -442,6 +442,22 @@ TEST_F(DunoCli, BancoOptionWorksOnTheNamedFileAndNeverCreatesOne)
                                   dir.file(QStringLiteral("pasta.bkp"))});
     EXPECT_EQ(pasta.saida, 1);
 
+    // A file that is no database: the program's sentence alone, in Portuguese.
+    const QString notas = dir.write(QStringLiteral("notas.txt"), "apenas notas\n");
+    for (const char *comando : {"criticar", "backup"}) {
+        QStringList argumentos{QStringLiteral("--banco"), notas, QLatin1String(comando)};
+        if (QLatin1String(comando) == QLatin1String("backup"))
+            argumentos << dir.file(QStringLiteral("notas.bkp"));
+        const Execucao naoBanco = rodar(argumentos);
+        EXPECT_EQ(naoBanco.saida, 1) << comando;
+        const QStringList linhas = mensagens(naoBanco);
+        EXPECT_TRUE(linhas.join(QLatin1Char('\n')).contains(
+            QStringLiteral("Não foi possível abrir o banco de dados '%1': o arquivo não é um banco de dados ou está "
+                           "danificado.").arg(notas)))
+            << comando << ": " << naoBanco.erros.toStdString();
+        EXPECT_EQ(linhas.filter(QStringLiteral("QSqlDatabase")), QStringList()) << comando;
+    }
+
     EXPECT_EQ(rodar({QStringLiteral("--banco")}).saida, 2);
     EXPECT_EQ(rodar({QStringLiteral("--banco"), outro, QStringLiteral("--banco"), outro, QStringLiteral("backup"),
                      copia})

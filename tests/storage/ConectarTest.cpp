@@ -268,3 +268,33 @@ TEST(ConectarInicio, AFolderWindows1252CannotHoldIsUsedButNeverWrittenCorruptedT
         EXPECT_TRUE(TestPresenter::global().messages().isEmpty()) << c.pasta;
     }
 }
+
+TEST(ConectarInicio, AnotherProgramsDatabaseIsRefusedWithoutBeingCompactedOrTouched)
+{
+    TempDir dir;
+    // A database of another program, with room a compaction would reclaim.
+    const QString nome = QStringLiteral("alheio");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        db.setDatabaseName(dir.file(QStringLiteral("duno.mdb")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE foo (x)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                                          "INSERT INTO foo SELECT randomblob(2000) FROM n")));
+        ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM foo")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    const QByteArray antes = lerArquivo(dir.file(QStringLiteral("duno.mdb")));
+
+    TDmConexao conexao(dir.path());
+    try {
+        conexao.Conectar();
+        ADD_FAILURE() << "another program's database was accepted";
+    } catch (const DbError &erro) {
+        EXPECT_TRUE(erro.message().contains(QStringLiteral("não tem a estrutura do DUNO"))) << erro.message().toStdString();
+    }
+    conexao.ADOConnection.close();
+    EXPECT_EQ(lerArquivo(dir.file(QStringLiteral("duno.mdb"))), antes);
+}

@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace {
@@ -110,12 +111,17 @@ void Connection::open()
 
     acquireLock();
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    db.setDatabaseName(QUrl::fromLocalFile(m_path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
     try {
-        if (!db.open())
-            throw engineFailure(m_path, db.lastError());
+        {
+            // No handle of this scope may outlive a failure: the connection
+            // is removed on the way out, and a handle still held would keep
+            // it in use.
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+            db.setDatabaseName(QUrl::fromLocalFile(m_path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+            if (!db.open())
+                throw engineFailure(m_path, db.lastError());
+        }
         configure();
     } catch (...) {
         close();
@@ -141,6 +147,13 @@ void Connection::acquireLock()
         // so no copy can take it exclusively either: shared use goes on.
         if (!exclusive)
             return;
+        if (errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS)
+            throw DbError(FailureText::withDetail(
+                QStringLiteral("Não foi possível usar o banco de dados '%1' com exclusividade: a pasta '%2' não permite "
+                               "gravação, e nela não pôde ser criado o arquivo de trava '%3'. Peça ao responsável pela "
+                               "pasta que permita a gravação nela.")
+                    .arg(m_path, QFileInfo(lockPath).absolutePath(), QFileInfo(lockPath).fileName()),
+                FailureText::systemDetail(errorNumber)));
         throw DbError(FailureText::withDetail(
             FailureText::joinCause(QStringLiteral("Não foi possível usar o banco de dados '%1' com exclusividade: "
                                                   "o arquivo de trava '%2' não pôde ser criado")
@@ -160,10 +173,12 @@ void Connection::acquireLock()
         break;
     }
     if (exclusive)
-        throw DbError(QStringLiteral("O banco de dados '%1' está em uso por outra cópia do programa.").arg(m_path));
+        throw DbError(QStringLiteral("O banco de dados '%1' está em uso por outra cópia do programa.").arg(m_path),
+                      DbError::Cause::Busy);
     throw DbError(QStringLiteral("O banco de dados '%1' está em uso exclusivo por outra cópia do programa "
                                  "(compactação, importação ou restauração). Tente novamente em alguns instantes.")
-                      .arg(m_path));
+                      .arg(m_path),
+                  DbError::Cause::Busy);
 }
 
 void Connection::configure()

@@ -186,3 +186,31 @@ bool replace(const QString &source, const QString &target, QString *error)
 }
 
 } // namespace DatabaseFile
+
+namespace DatabaseFile {
+
+QStringList missingTables(const QString &path, const QStringList &tables)
+{
+    const QString name = QStringLiteral("duno-tables-%1").arg(reinterpret_cast<quintptr>(&path));
+    QStringList present;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro&immutable=1"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT upper(name) FROM sqlite_master WHERE type = 'table'")))
+                while (query.next())
+                    present << query.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    QStringList missing;
+    for (const QString &table : tables)
+        if (!present.contains(table.toUpper()))
+            missing << table;
+    return missing;
+}
+
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Whole-file operations on a database that no connection of this copy holds open.
@@ -20,5 +21,11 @@ bool compact(const QString &path, const std::function<void(int)> &progress = {},
 
 // Replaces target with source in one rename (same folder).
 bool replace(const QString &source, const QString &target, QString *error = nullptr);
+
+// Those of the tables (by name, in any letter case) that the database in the
+// file does not have, in the order given; every one when the file cannot be
+// read as a database. The file is only read: no lock, no journal, nothing
+// rolled back.
+QStringList missingTables(const QString &path, const QStringList &tables);
 
 }

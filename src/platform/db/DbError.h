@@ -6,8 +6,9 @@
 class DbError : public MessageError
 {
 public:
-    // Busy: the file was held by another copy's write for longer than the
-    // busy wait; trying again later may succeed.
+    // Busy: another copy of the program was in the way (writing for longer
+    // than the busy wait, or holding the file alone); trying again later
+    // may succeed.
     enum class Cause { Other, Busy };
 
     explicit DbError(const QString &message, Cause cause = Cause::Other) : MessageError(message), m_cause(cause) {}
