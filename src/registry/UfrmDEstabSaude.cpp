@@ -64,10 +64,12 @@ TfrmDEstabSaude::TfrmDEstabSaude(QWidget *parent) : TfrmModDetalhe(parent), ui(s
     new LineEditBinder(ui->edtCNES, dtsDetalhe, QStringLiteral("cd_cnes"));
     new LookupComboBinder(ui->lkpTipoVinculo, dtsDetalhe, QStringLiteral("cd_tipo_estab_saude"),
                           &dmEstabSaude->cdsTipoVinculo, QStringLiteral("codigo"), QStringLiteral("descricao"));
-    new DateEditBinder(ui->dteDataInicio, dtsDetalhe, QStringLiteral("dt_vinculo_oper"));
+    ui->dteDataInicio->DefinirTituloCalendario(ui->lblDataInicio->text());
+    new DateEditBinder(ui->dteDataInicio->Editor(), dtsDetalhe, QStringLiteral("dt_vinculo_oper"));
     new LookupComboBinder(ui->lkpTipoContratacao, dtsDetalhe, QStringLiteral("cd_tipo_contrato_estab_saude"),
                           &dmEstabSaude->cdsTipoContratacao, QStringLiteral("codigo"), QStringLiteral("descricao"));
-    new DateEditBinder(ui->dteDataContrato, dtsDetalhe, QStringLiteral("dt_contrato_oper"));
+    ui->dteDataContrato->DefinirTituloCalendario(ui->lblDataContrato->text());
+    new DateEditBinder(ui->dteDataContrato->Editor(), dtsDetalhe, QStringLiteral("dt_contrato_oper"));
 
     connect(ui->cmbUF, &QComboBox::activated, this, [this] { EscolherUF(); });
     connect(ui->lkpTipoVinculo, &QComboBox::activated, this, [this] {

@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -90,6 +91,8 @@ void CaixaData::Limpar()
 
 void CaixaData::AbrirCalendario()
 {
+    if (!m_editor->isEnabled() || m_editor->isReadOnly())
+        return;
     auto *popup = new QFrame(this, Qt::Popup);
     popup->setObjectName(QStringLiteral("popupCalendario"));
     popup->setAttribute(Qt::WA_DeleteOnClose);
@@ -134,8 +137,34 @@ QSize CaixaData::sizeHint() const
     return {editor.width() + m_botao->width(), std::max(editor.height(), m_editor->sizeHint().height())};
 }
 
+void CaixaData::DigitarSeparador()
+{
+    // "dd/mm/yyyy": a separator typed where the mask has one moves past it;
+    // typed after a single digit of the day or the month, it completes that
+    // part with a leading zero, as "1/3/1995" is 01/03/1995.
+    const int posicao = m_editor->cursorPosition();
+    QString texto = m_editor->text();
+    if (posicao == 2 || posicao == 5) {
+        m_editor->setCursorPosition(posicao + 1);
+        return;
+    }
+    if ((posicao == 1 || posicao == 4) && texto.at(posicao - 1).isDigit() && !texto.at(posicao).isDigit()) {
+        texto[posicao] = texto.at(posicao - 1);
+        texto[posicao - 1] = QLatin1Char('0');
+        m_editor->setText(texto);
+        m_editor->setCursorPosition(posicao + 2);
+    }
+}
+
 bool CaixaData::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_editor && event->type() == QEvent::KeyPress && !m_editor->isReadOnly()) {
+        const QString tecla = static_cast<QKeyEvent *>(event)->text();
+        if (tecla == QLatin1String("/") || tecla == QLatin1String("-") || tecla == QLatin1String(".")) {
+            DigitarSeparador();
+            return true;
+        }
+    }
     if (watched == m_editor && event->type() == QEvent::FocusOut) {
         // Opening the calendar or switching to another program is not leaving the box.
         const Qt::FocusReason motivo = static_cast<QFocusEvent *>(event)->reason();

@@ -7,7 +7,8 @@ class QLineEdit;
 class QToolButton;
 
 // A date box that may be left empty: a dd/mm/yyyy masked edit with a button
-// that opens a calendar to pick the date from.
+// that opens a calendar to pick the date from. The date is typed as digits,
+// with or without its separators.
 class CaixaData : public QWidget
 {
     Q_OBJECT
@@ -41,6 +42,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void DigitarSeparador();
+
     QLineEdit *m_editor;
     QToolButton *m_botao;
     QString m_titulo;

@@ -263,8 +263,11 @@ void TFrameFiltro::RemoverLookup()
 
 void TFrameFiltro::ConferirSaida(CaixaData *caixa, const QString &mensagem)
 {
-    if (!caixa->Vazia() && !caixa->Data().isValid())
-        MyMessageDlg(mensagem, MsgDlgType::Error, MsgDlgBtn::Ok);
+    if (caixa->Vazia() || caixa->Data().isValid())
+        return;
+    MyMessageDlg(mensagem, MsgDlgType::Error, MsgDlgBtn::Ok);
+    // The cursor stays where the date is to be corrected.
+    caixa->setFocus(Qt::OtherFocusReason);
 }
 
 bool TFrameFiltro::ValidarFiltro()

@@ -9,8 +9,9 @@
 #include "ui_UfrmDEstabSaude.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPointer>
@@ -124,10 +125,9 @@ TEST_F(FrmDEstabSaude, CreatedThroughTheWindowRuleByRuleThenChangedToOwn)
              ui->lkpTipoContratacao},
             {[&] {
                  escolher(ui->lkpTipoContratacao, QStringLiteral("Direta"));
-                 ui->dteDataContrato->setFocus();
-                 ui->dteDataContrato->setDate(hoje.addDays(1));
+                 digitar(ui->dteDataContrato->Editor(), hoje.addDays(1).toString(QStringLiteral("ddMMyyyy")));
              },
-             "A Data do contrato não poderá ser superior à data atual.", ui->dteDataContrato},
+             "A Data do contrato não poderá ser superior à data atual.", ui->dteDataContrato->Editor()},
         };
         for (const auto &passo : passos) {
             TestPresenter::global().reset();
@@ -138,8 +138,7 @@ TEST_F(FrmDEstabSaude, CreatedThroughTheWindowRuleByRuleThenChangedToOwn)
             EXPECT_TRUE(w->isVisible());
         }
         TestPresenter::global().reset();
-        ui->dteDataContrato->setFocus();
-        ui->dteDataContrato->setDate(hoje);
+        digitar(ui->dteDataContrato->Editor(), hoje.toString(QStringLiteral("ddMMyyyy")));
         w->actConfirmar->trigger();
         EXPECT_TRUE(TestPresenter::global().messages().isEmpty()) << TestPresenter::global().messageTexts().join('\n').toStdString();
     });
@@ -180,6 +179,87 @@ TEST_F(FrmDEstabSaude, CreatedThroughTheWindowRuleByRuleThenChangedToOwn)
     });
     EXPECT_EQ(linha(1), QStringLiteral("11222333000181|Hospital D'Ávila 100%_ Больница|3550308|1000|-|-|S"));
     EXPECT_FALSE(dmMunicipio->cdsLkpMunicipios.isFiltered());
+}
+
+TEST_F(FrmDEstabSaude, DatesAreTypedKeyByKeyWithOrWithoutSeparatorsAndAnImpossibleOneKeepsTheCursor)
+{
+    gravarEstab(1, QStringLiteral("11222333000181"), QStringLiteral("Alfa"), TdmEstabSaude::VinculoContratualizado,
+                QStringLiteral("1995-09-15"), QStringLiteral("1995-09-15"), QStringLiteral("D"));
+    QPointer<TfrmLEstabSaude> lista = new TfrmLEstabSaude;
+    lista->show();
+    struct Caso
+    {
+        const char *digitado;
+        const char *gravado; // the stored date, as the database holds it
+    };
+    const Caso casos[] = {
+        {"15031995", "1995-03-15"}, {"15/03/1995", "1995-03-15"}, {"1/3/1995", "1995-03-01"},
+        {"20/10/1996", "1996-10-20"}, {"", "-"},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.digitado);
+        exec(QStringLiteral("UPDATE TB_ESTAB_SAUDE SET dt_vinculo_oper = '1995-09-15'"));
+        lista->actAtualizarLista->trigger();
+        naJanela(lista->actAlterar, [&](TfrmDEstabSaude *w, Ui::frmDEstabSaude *ui) {
+            QLineEdit *inicio = ui->dteDataInicio->Editor();
+            EXPECT_EQ(inicio->text(), QStringLiteral("15/09/1995"));
+            inicio->setFocus();
+            inicio->selectAll();
+            QTest::keyClick(inicio, Qt::Key_Delete);
+            QTest::keyClicks(inicio, QString::fromLatin1(caso.digitado));
+            QTest::keyClick(inicio, Qt::Key_Tab);
+            EXPECT_FALSE(inicio->hasFocus()) << "Tab leaves the box";
+            w->actConfirmar->trigger();
+        });
+        EXPECT_TRUE(TestPresenter::global().messages().isEmpty())
+            << TestPresenter::global().messageTexts().join('\n').toStdString();
+        EXPECT_EQ(texto(QStringLiteral("SELECT ifnull(date(dt_vinculo_oper), '-') AS T FROM TB_ESTAB_SAUDE")),
+                  QString::fromLatin1(caso.gravado));
+    }
+
+    exec(QStringLiteral("UPDATE TB_ESTAB_SAUDE SET dt_vinculo_oper = '1995-09-15'"));
+    lista->actAtualizarLista->trigger();
+    for (const char *impossivel : {"31/02/1995", "99/99/9999", "15/03"}) {
+        SCOPED_TRACE(impossivel);
+        TestPresenter::global().reset();
+        naJanela(lista->actAlterar, [&](TfrmDEstabSaude *w, Ui::frmDEstabSaude *ui) {
+            QLineEdit *inicio = ui->dteDataInicio->Editor();
+            inicio->setFocus();
+            inicio->selectAll();
+            QTest::keyClick(inicio, Qt::Key_Delete);
+            QTest::keyClicks(inicio, QString::fromLatin1(impossivel));
+            const QString digitado = inicio->text();
+            QTest::keyClick(inicio, Qt::Key_Tab);
+            ASSERT_EQ(TestPresenter::global().messages().size(), 1);
+            EXPECT_TRUE(TestPresenter::global().messages().first().text.startsWith(
+                QStringLiteral("\"%1\" não é uma data válida.").arg(digitado)));
+            EXPECT_TRUE(inicio->hasFocus()) << "the cursor stays in the box";
+            EXPECT_EQ(inicio->text(), digitado);
+            // Confirming does not save it either.
+            w->actConfirmar->trigger();
+            EXPECT_TRUE(w->isVisible());
+            TestPresenter::global().answer(ModalResult::Yes);
+            w->actCancelar->trigger();
+        });
+    }
+    EXPECT_EQ(texto(QStringLiteral("SELECT ifnull(date(dt_vinculo_oper), '-') AS T FROM TB_ESTAB_SAUDE")),
+              QStringLiteral("1995-09-15"));
+
+    // The calendar opens on the month of the date, or on this month.
+    naJanela(lista->actAlterar, [&](TfrmDEstabSaude *w, Ui::frmDEstabSaude *ui) {
+        for (const auto &[texto, mes] : {std::pair{"15/09/1995", QDate(1995, 9, 1)}, {"", QDate::currentDate()}}) {
+            ui->dteDataInicio->Editor()->setText(QString::fromLatin1(texto));
+            ui->dteDataInicio->AbrirCalendario();
+            auto *calendario = ui->dteDataInicio->findChild<QCalendarWidget *>(QStringLiteral("calendario"));
+            ASSERT_NE(calendario, nullptr);
+            EXPECT_EQ(calendario->yearShown(), mes.year());
+            EXPECT_EQ(calendario->monthShown(), mes.month());
+            calendario->window()->close();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        TestPresenter::global().answer(ModalResult::Yes);
+        w->actCancelar->trigger();
+    });
 }
 
 TEST_F(FrmDEstabSaude, DuplicateCnpjLinkedDeletionAndViewing)

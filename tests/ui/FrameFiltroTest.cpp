@@ -393,7 +393,7 @@ TEST_F(FrameFiltroTest, DateChecksRefuseTheRangeAndPutTheCursorOnTheDateToFix)
     EXPECT_TRUE(TestPresenter::global().messages().isEmpty());
 }
 
-TEST_F(FrameFiltroTest, LeavingADateBoxThatHoldsNoCalendarDateSaysSo)
+TEST_F(FrameFiltroTest, LeavingADateBoxThatHoldsNoCalendarDateSaysSoAndKeepsTheCursorThere)
 {
     struct Caso
     {
@@ -424,6 +424,9 @@ TEST_F(FrameFiltroTest, LeavingADateBoxThatHoldsNoCalendarDateSaysSo)
             ASSERT_EQ(TestPresenter::global().messages().size(), 1) << caso.digitos;
             EXPECT_EQ(TestPresenter::global().messages().first().text, QString::fromUtf8(esperada));
             EXPECT_EQ(TestPresenter::global().messages().first().type, MsgDlgType::Error);
+            // The cursor stays to correct the date; an empty box lets it go.
+            EXPECT_TRUE(caixa->Editor()->hasFocus()) << caso.digitos;
+            digitarData(caixa, QString());
         }
     }
 }

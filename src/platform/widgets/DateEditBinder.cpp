@@ -3,31 +3,55 @@
 #include "data/Field.h"
 #include "data/FieldFormat.h"
 
-#include <QDateEdit>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 
-DateEditBinder::DateEditBinder(QDateEdit *edit, DataSource *source, const QString &fieldName)
+DateEditBinder::DateEditBinder(QLineEdit *edit, DataSource *source, const QString &fieldName)
     : FieldBinder(edit, source, fieldName), m_edit(edit)
 {
-    edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    edit->setMinimumDate(QDate(1752, 9, 14));
-    edit->setSpecialValueText(QStringLiteral(" "));
-    connect(edit, &QDateEdit::dateChanged, this, [this] { m_dirty = true; });
+    // Typed, or put there by a calendar: the field's own value is shown with
+    // the signals blocked.
+    connect(edit, &QLineEdit::textChanged, this, [this] { m_dirty = true; });
     refresh();
+}
+
+bool DateEditBinder::blank() const
+{
+    return m_edit->text().remove(QLatin1Char('/')).trimmed().isEmpty();
+}
+
+QDate DateEditBinder::typedDate() const
+{
+    static const QRegularExpression whole(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$"));
+    const QString text = m_edit->text();
+    return whole.match(text).hasMatch() ? QDate::fromString(text, Format) : QDate();
 }
 
 void DateEditBinder::display(Field *field)
 {
     const QSignalBlocker blocker(m_edit);
     const QDate date = field ? field->asDate() : QDate();
-    m_edit->setDate(date.isValid() ? date : m_edit->minimumDate());
+    if (date.isValid())
+        m_edit->setText(date.toString(Format));
+    else
+        m_edit->clear();
     m_dirty = false;
+}
+
+QString DateEditBinder::refusal() const
+{
+    if (blank() || typedDate().isValid())
+        return {};
+    return QStringLiteral("\"%1\" não é uma data válida. Digite o dia, o mês e o ano (DD/MM/AAAA) de uma data que "
+                          "exista, ou deixe a data em branco.")
+        .arg(m_edit->text());
 }
 
 void DateEditBinder::store(Field &field)
 {
-    const QDate date = m_edit->date();
-    if (date == m_edit->minimumDate())
+    const QDate date = typedDate();
+    if (!date.isValid())
         field.clear();
     else if (field.dataType() == FieldType::DateTime)
         field.setValue(dateTimeValue(date, field.isNull() ? QTime(0, 0) : field.asDateTime().time()));

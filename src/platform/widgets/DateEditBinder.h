@@ -2,23 +2,31 @@
 
 #include "FieldBinder.h"
 
-class QDateEdit;
+class QLineEdit;
 
-// A date edit bound to a date field. An empty field shows as blank: the
-// control's minimum date stands for "no date".
+// A line edit holding a date typed as DD/MM/YYYY (its mask "99/99/9999"),
+// bound to a date field. A blank edit is a field without a date; a date that
+// is incomplete or not in the calendar (31/02/1995) is refused where it was
+// typed: nothing is written, and the cursor stays to correct it.
 class DateEditBinder : public FieldBinder
 {
     Q_OBJECT
 public:
-    DateEditBinder(QDateEdit *edit, DataSource *source, const QString &fieldName);
+    DateEditBinder(QLineEdit *edit, DataSource *source, const QString &fieldName);
+
+    static inline const QString Format = QStringLiteral("dd/MM/yyyy");
 
 protected:
     void display(Field *field) override;
     bool isDirty() const override { return m_dirty; }
+    QString refusal() const override;
     void store(Field &field) override;
     void setEditable(bool editable) override;
 
 private:
-    QDateEdit *m_edit;
+    bool blank() const;
+    QDate typedDate() const;
+
+    QLineEdit *m_edit;
     bool m_dirty = false;
 };

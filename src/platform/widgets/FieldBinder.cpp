@@ -3,10 +3,12 @@
 #include "ControlRegistry.h"
 #include "SilentAbort.h"
 #include "data/DataSource.h"
+#include "interaction/MyMessageDlg.h"
 #include "interaction/Presenter.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QScopedValueRollback>
 #include <QWidget>
 
@@ -63,11 +65,26 @@ void FieldBinder::setLocked(bool locked)
         setEditable(canEdit());
 }
 
+bool FieldBinder::refuse()
+{
+    if (m_writing || !field() || !isDirty())
+        return false;
+    const QString why = refusal();
+    if (why.isEmpty())
+        return false;
+    MyMessageDlg(why, MsgDlgType::Error, MsgDlgBtn::Ok);
+    m_control->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void FieldBinder::commit()
 {
     Field *f = field();
     if (m_writing || !f || !isDirty())
         return;
+    // Posting the record with a refused value stops the post.
+    if (refuse())
+        throw SilentAbort();
     {
         QScopedValueRollback<bool> writing(m_writing, true);
         ClientDataSet &ds = f->dataSet();
@@ -80,6 +97,8 @@ void FieldBinder::commit()
 
 void FieldBinder::commitOnFocusLoss()
 {
+    if (refuse())
+        return;
     try {
         commit();
     } catch (const SilentAbort &) {
@@ -98,8 +117,10 @@ void FieldBinder::watchFocus(QWidget *widget)
 
 bool FieldBinder::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && qobject_cast<QWidget *>(watched)) {
-        // Focus moving inside the control (a combo's popup) is not a loss.
+    if (event->type() == QEvent::FocusOut && qobject_cast<QWidget *>(watched)
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+        // Focus moving inside the control (a combo's popup) or to a popup
+        // of its own (a date's calendar) is not a loss.
         const QWidget *now = QApplication::focusWidget();
         if (!now || (now != m_control && !m_control->isAncestorOf(now)))
             commitOnFocusLoss();

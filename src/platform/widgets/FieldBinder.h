@@ -34,6 +34,10 @@ protected:
     virtual void display(Field *field) = 0;
     // The user changed the control since it was last displayed.
     virtual bool isDirty() const = 0;
+    // Why what the user typed cannot be written (a date that does not
+    // exist, say); empty when it can. A refused value is not written: the
+    // user is told, and the cursor stays in the control with what was typed.
+    virtual QString refusal() const { return {}; }
     // Writes the control's value into the field, which is being edited.
     virtual void store(Field &field) = 0;
     // Read-only or writable as the field and dataset allow.
@@ -49,6 +53,9 @@ protected:
 
 private:
     void commitOnFocusLoss();
+    // Tells why a pending change is refused and puts the cursor back; false
+    // when there is nothing to refuse.
+    bool refuse();
     bool canEdit() const;
 
     QPointer<QWidget> m_control;

@@ -6,13 +6,13 @@
 #include "LookupComboBinder.h"
 #include "MemoBinder.h"
 #include "RadioGroupBinder.h"
+#include "SilentAbort.h"
 #include "TestPresenter.h"
 #include "data/DataSource.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -142,25 +142,61 @@ TEST_F(Binders, MaskedEditStoresTheValueWithoutLiterals)
     EXPECT_EQ(edit->text(), QStringLiteral("12.345.678/0001-99"));
 }
 
-TEST_F(Binders, MemoAndDateEdit)
+TEST_F(Binders, MemoStoresItsLines)
 {
     auto *memo = new QPlainTextEdit(&window);
     MemoBinder memoBinder(memo, &source, QStringLiteral("obs"));
-    auto *date = new QDateEdit(&window);
-    DateEditBinder dateBinder(date, &source, QStringLiteral("dt"));
-    EXPECT_EQ(date->date(), QDate(2020, 1, 2));
     QTest::keyClicks(memo, QStringLiteral("linha 1"));
     loseFocus(memo);
     EXPECT_EQ(value("obs"), QStringLiteral("linha 1"));
-    date->setDate(QDate(2021, 3, 4));
-    loseFocus(date);
-    EXPECT_EQ(ds.fieldByName(QStringLiteral("dt")).asDate(), QDate(2021, 3, 4));
     ds.post();
     ds.next();
-    EXPECT_EQ(date->date(), date->minimumDate()); // no date shows blank
     EXPECT_EQ(memo->toPlainText(), QString());
-    date->setDate(date->minimumDate());
-    loseFocus(date);
+}
+
+TEST_F(Binders, ADateIsTypedOverTheOldOneBlankIsNoDateAndAnImpossibleOneIsRefusedWhereItWasTyped)
+{
+    auto *date = new QLineEdit(&window);
+    date->setInputMask(QStringLiteral("99/99/9999;_"));
+    DateEditBinder binder(date, &source, QStringLiteral("dt"));
+    EXPECT_EQ(date->text(), QStringLiteral("02/01/2020"));
+    struct Caso
+    {
+        const char *digitado;
+        QDate gravada; // invalid: no date
+        bool recusada;
+    };
+    const Caso casos[] = {
+        {"15031995", QDate(1995, 3, 15), false}, {"29021996", QDate(1996, 2, 29), false},
+        {"31021995", QDate(1996, 2, 29), true},  {"99999999", QDate(1996, 2, 29), true},
+        {"1503", QDate(1996, 2, 29), true},      {"", QDate(), false},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.digitado);
+        TestPresenter::global().reset();
+        date->setFocus();
+        date->selectAll();
+        QTest::keyClick(date, Qt::Key_Delete);
+        QTest::keyClicks(date, QString::fromLatin1(caso.digitado));
+        const QString digitado = date->text();
+        loseFocus(date);
+        if (caso.recusada) {
+            ASSERT_EQ(TestPresenter::global().messages().size(), 1);
+            EXPECT_EQ(TestPresenter::global().messages().first().text,
+                      QStringLiteral("\"%1\" não é uma data válida. Digite o dia, o mês e o ano (DD/MM/AAAA) de uma data "
+                                     "que exista, ou deixe a data em branco.")
+                          .arg(digitado));
+            EXPECT_EQ(date->text(), digitado) << "what was typed stays to be corrected";
+        } else {
+            EXPECT_TRUE(TestPresenter::global().messages().isEmpty());
+        }
+        EXPECT_EQ(ds.fieldByName(QStringLiteral("dt")).asDate(), caso.gravada);
+    }
+    // Posting with a refused date stops the post.
+    date->selectAll();
+    QTest::keyClicks(date, QStringLiteral("31021995"));
+    EXPECT_THROW(ds.post(), SilentAbort);
+    EXPECT_EQ(ds.state(), DataSetState::Edit);
     EXPECT_TRUE(ds.fieldByName(QStringLiteral("dt")).isNull());
 }
 
