@@ -11,8 +11,12 @@
 #include "interaction/MyMessageDlg.h"
 #include "ui_UfrmDEstabSaude.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QEvent>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -66,10 +70,17 @@ TfrmDEstabSaude::TfrmDEstabSaude(QWidget *parent) : TfrmModDetalhe(parent), ui(s
                           &dmEstabSaude->cdsTipoVinculo, QStringLiteral("codigo"), QStringLiteral("descricao"));
     ui->dteDataInicio->DefinirTituloCalendario(ui->lblDataInicio->text());
     new DateEditBinder(ui->dteDataInicio->Editor(), dtsDetalhe, QStringLiteral("dt_vinculo_oper"));
-    new LookupComboBinder(ui->lkpTipoContratacao, dtsDetalhe, QStringLiteral("cd_tipo_contrato_estab_saude"),
-                          &dmEstabSaude->cdsTipoContratacao, QStringLiteral("codigo"), QStringLiteral("descricao"));
+    m_tipoContratacao = new LookupComboBinder(ui->lkpTipoContratacao, dtsDetalhe,
+                                              QStringLiteral("cd_tipo_contrato_estab_saude"),
+                                              &dmEstabSaude->cdsTipoContratacao, QStringLiteral("codigo"),
+                                              QStringLiteral("descricao"));
     ui->dteDataContrato->DefinirTituloCalendario(ui->lblDataContrato->text());
-    new DateEditBinder(ui->dteDataContrato->Editor(), dtsDetalhe, QStringLiteral("dt_contrato_oper"));
+    m_dataContrato = new DateEditBinder(ui->dteDataContrato->Editor(), dtsDetalhe, QStringLiteral("dt_contrato_oper"));
+    // Whatever brings another record or state (undoing, a new record after
+    // a save, moving through the list), the contract follows its bond type;
+    // after the binders, which connected first, have shown it.
+    for (auto sinal : {&DataSource::dataSetChanged, &DataSource::dataSetScrolled, &DataSource::stateChanged})
+        connect(dtsDetalhe, sinal, this, [this] { AplicarTipoVinculo(); });
 
     connect(ui->cmbUF, &QComboBox::activated, this, [this] { EscolherUF(); });
     connect(ui->lkpTipoVinculo, &QComboBox::activated, this, [this] {
@@ -127,13 +138,28 @@ void TfrmDEstabSaude::showEvent(QShowEvent *event)
         break;
     case ModoConsultar:
     case ModoExcluir:
-        pnlDetalhe->setEnabled(false);
+        DesabilitarConsulta();
         break;
     case ModoAlterar:
         m_cnpjCarregado = dmEstabSaude->cdsEstabSaude.fieldByName(QStringLiteral("cd_cnpj_estab_saude")).asString();
         break;
     }
     AplicarTipoVinculo();
+}
+
+// Viewing and deleting change nothing: every control is closed but the CNPJ
+// and the corporate name, which the record being read-only leaves open to
+// be read and copied. The state and the municipality, lists that cannot be
+// shown read-only, stay closed: choosing a state there would swap the
+// municipalities under a record that cannot change.
+void TfrmDEstabSaude::DesabilitarConsulta()
+{
+    for (QWidget *controle : pnlDetalhe->findChildren<QWidget *>()) {
+        const bool entrada = qobject_cast<QLineEdit *>(controle) || qobject_cast<QComboBox *>(controle)
+                             || qobject_cast<QAbstractButton *>(controle);
+        if (entrada && controle != ui->DBedtCNPJ && controle != ui->edtRazaoSocial)
+            controle->setEnabled(false);
+    }
 }
 
 // Choosing a state drops the municipality chosen and offers that state's.
@@ -149,6 +175,11 @@ void TfrmDEstabSaude::EscolherUF()
 void TfrmDEstabSaude::ConferirCNPJ()
 {
     if (Modo() != ModoNovo && Modo() != ModoAlterar)
+        return;
+    // Only leaving for another field of the form: confirming checks the CNPJ
+    // again with the save, and cancelling asks only its own question.
+    const QWidget *foco = QApplication::focusWidget();
+    if (!foco || !pnlDetalhe->isAncestorOf(foco))
         return;
     QString cnpj = ui->DBedtCNPJ->text();
     cnpj.remove(QRegularExpression(QStringLiteral("[./\\-_ ]")));
@@ -172,6 +203,8 @@ void TfrmDEstabSaude::AplicarTipoVinculo()
             if (!estab.fieldByName(nome).isNull())
                 estab.fieldByName(nome).setValue(QVariant());
     }
-    ui->lkpTipoContratacao->setEnabled(!proprio);
+    // Locked, the binders keep them closed through the refreshes to come.
+    m_tipoContratacao->setLocked(proprio);
+    m_dataContrato->setLocked(proprio);
     ui->dteDataContrato->setEnabled(!proprio);
 }

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class FieldBinder;
+
 namespace Ui {
 class frmDEstabSaude;
 }
@@ -32,7 +34,10 @@ private:
     void EscolherUF();
     void ConferirCNPJ();
     void AplicarTipoVinculo();
+    void DesabilitarConsulta();
 
+    FieldBinder *m_tipoContratacao = nullptr;
+    FieldBinder *m_dataContrato = nullptr;
     bool m_preparada = false;
     QString m_cnpjCarregado;
 };

@@ -78,6 +78,11 @@ void TfrmDFaixaEtaria::LinhaPreparada()
     AplicarIdadeInicial();
 }
 
+QWidget *TfrmDFaixaEtaria::ControleInicial() const
+{
+    return Linhas().state() == DataSetState::Insert ? ui->edtIdadeFinal : nullptr;
+}
+
 // The band starting at age 0 carries no percentage.
 void TfrmDFaixaEtaria::AplicarIdadeInicial()
 {

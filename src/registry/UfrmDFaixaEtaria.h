@@ -24,6 +24,8 @@ public:
 
 protected:
     void LinhaPreparada() override;
+    // A new band: its first age is proposed, its last one is to be typed.
+    QWidget *ControleInicial() const override;
 
 private:
     void AplicarIdadeInicial();

@@ -50,8 +50,24 @@ void TfrmDLinhaPlano::showEvent(QShowEvent *event)
             break;
         }
         LinhaPreparada();
-        FocarPrimeiroControle();
+        Focar();
     });
+}
+
+void TfrmDLinhaPlano::Focar()
+{
+    if (QWidget *controle = ControleInicial(); controle && controle->isEnabled())
+        controle->setFocus(Qt::TabFocusReason);
+    else
+        FocarPrimeiroControle();
+}
+
+void TfrmDLinhaPlano::GravarLinha()
+{
+    if (m_linhas.state() == DataSetState::Insert)
+        m_linhas.post();
+    else
+        m_linhas.checkBrowseMode();
 }
 
 void TfrmDLinhaPlano::ConfirmarLinha()
@@ -59,7 +75,7 @@ void TfrmDLinhaPlano::ConfirmarLinha()
     if (!TirarFocoDoFormulario())
         return;
     if (Modo() != ModoConsultar)
-        m_linhas.checkBrowseMode();
+        GravarLinha();
     done(QDialog::Accepted);
 }
 
@@ -67,10 +83,10 @@ void TfrmDLinhaPlano::ConfirmarENovaLinha()
 {
     if (!TirarFocoDoFormulario())
         return;
-    m_linhas.checkBrowseMode();
+    GravarLinha();
     m_linhas.append();
     LinhaPreparada();
-    FocarPrimeiroControle();
+    Focar();
 }
 
 void TfrmDLinhaPlano::CancelarLinha()
@@ -85,7 +101,7 @@ void TfrmDLinhaPlano::DesfazerLinha()
     if (Modo() == ModoAlterar)
         m_linhas.edit();
     LinhaPreparada();
-    FocarPrimeiroControle();
+    Focar();
 }
 
 void TfrmDLinhaPlano::ExcluirLinha()
@@ -100,7 +116,7 @@ void TfrmDLinhaPlano::LimparLinha()
     m_linhas.cancel();
     m_linhas.append();
     LinhaPreparada();
-    FocarPrimeiroControle();
+    Focar();
 }
 
 void TfrmDLinhaPlano::reject()

@@ -25,8 +25,15 @@ protected:
     // The row has just been inserted or put in edit (on show, after
     // clearing, after confirm-and-new, after undoing).
     virtual void LinhaPreparada() {}
+    // Where the cursor goes once the row is prepared; the first control
+    // that takes it when null.
+    virtual QWidget *ControleInicial() const { return nullptr; }
 
 private:
+    // Writes the row into the set: a new row is posted even when nothing was
+    // typed, so that its rules say what it lacks.
+    void GravarLinha();
+    void Focar();
     void ConfirmarLinha();
     void ConfirmarENovaLinha();
     void CancelarLinha();

@@ -262,6 +262,46 @@ TEST_F(FrmDEstabSaude, DatesAreTypedKeyByKeyWithOrWithoutSeparatorsAndAnImpossib
     });
 }
 
+TEST_F(FrmDEstabSaude, TheContractFollowsTheBondTypeThroughUndoAndANewRecord)
+{
+    gravarEstab(1, QStringLiteral("11222333000181"), QStringLiteral("Alfa"), TdmEstabSaude::VinculoContratualizado,
+                QStringLiteral("1995-09-15"), QStringLiteral("1995-09-15"), QStringLiteral("D"));
+    QPointer<TfrmLEstabSaude> lista = new TfrmLEstabSaude;
+    lista->show();
+    naJanela(lista->actAlterar, [&](TfrmDEstabSaude *w, Ui::frmDEstabSaude *ui) {
+        EXPECT_TRUE(ui->lkpTipoContratacao->isEnabled());
+        EXPECT_TRUE(ui->dteDataContrato->isEnabled());
+        escolher(ui->lkpTipoVinculo, QStringLiteral("Próprio"));
+        EXPECT_FALSE(ui->lkpTipoContratacao->isEnabled());
+        EXPECT_FALSE(ui->dteDataContrato->isEnabled());
+        w->actDesfazer->trigger();
+        EXPECT_EQ(ui->lkpTipoVinculo->currentText(), QStringLiteral("Contratualizado"));
+        EXPECT_TRUE(ui->lkpTipoContratacao->isEnabled());
+        EXPECT_TRUE(ui->dteDataContrato->isEnabled());
+        EXPECT_FALSE(ui->dteDataContrato->Editor()->isReadOnly());
+        EXPECT_EQ(ui->dteDataContrato->Editor()->text(), QStringLiteral("15/09/1995"));
+        w->actCancelar->trigger();
+    });
+
+    naJanela(lista->actNovo, [&](TfrmDEstabSaude *w, Ui::frmDEstabSaude *ui) {
+        digitar(ui->DBedtCNPJ, QStringLiteral("11444777000161"));
+        digitar(ui->edtRazaoSocial, QStringLiteral("Beta"));
+        escolher(ui->cmbUF, QStringLiteral("SP"));
+        escolher(ui->lkpMunicipio, QStringLiteral("São Paulo"));
+        escolher(ui->lkpTipoVinculo, QStringLiteral("Próprio"));
+        EXPECT_FALSE(ui->dteDataContrato->isEnabled());
+        w->actNovo->trigger();
+        EXPECT_TRUE(TestPresenter::global().messages().isEmpty())
+            << TestPresenter::global().messageTexts().join('\n').toStdString();
+        // The new, empty record has no bond type yet: its contract is open.
+        EXPECT_EQ(ui->lkpTipoVinculo->currentIndex(), -1);
+        EXPECT_TRUE(ui->lkpTipoContratacao->isEnabled());
+        EXPECT_TRUE(ui->dteDataContrato->isEnabled());
+        w->actCancelar->trigger();
+    });
+    EXPECT_EQ(contar(QStringLiteral("SELECT count(*) AS N FROM TB_ESTAB_SAUDE")), 2);
+}
+
 TEST_F(FrmDEstabSaude, DuplicateCnpjLinkedDeletionAndViewing)
 {
     gravarEstab(1, QStringLiteral("11222333000181"), QStringLiteral("Alfa"));
@@ -279,6 +319,22 @@ TEST_F(FrmDEstabSaude, DuplicateCnpjLinkedDeletionAndViewing)
         EXPECT_TRUE(ui->DBedtCNPJ->hasFocus());
         w->actCancelar->trigger();
     });
+    // Leaving with Esc straight from the CNPJ asks only whether to give it up.
+    for (const bool desistir : {false, true}) {
+        TestPresenter::global().reset();
+        naJanela(lista->actNovo, [&](TfrmDEstabSaude *w, Ui::frmDEstabSaude *ui) {
+            digitar(ui->DBedtCNPJ, QStringLiteral("12ABC34501DE35"));
+            TestPresenter::global().answer(desistir ? ModalResult::Yes : ModalResult::No);
+            QTest::keyClick(ui->DBedtCNPJ, Qt::Key_Escape);
+            EXPECT_EQ(TestPresenter::global().messageTexts(),
+                      QStringList{"Deseja realmente abandonar as alterações realizadas ?"});
+            EXPECT_EQ(w->isVisible(), !desistir);
+            if (w->isVisible()) {
+                TestPresenter::global().answer(ModalResult::Yes);
+                w->actCancelar->trigger();
+            }
+        });
+    }
     EXPECT_EQ(contar(QStringLiteral("SELECT count(*) AS N FROM TB_ESTAB_SAUDE")), 2);
 
     // Viewing walks the list and shows each one's state; nothing can be typed.
@@ -286,7 +342,12 @@ TEST_F(FrmDEstabSaude, DuplicateCnpjLinkedDeletionAndViewing)
     naJanela(lista->actConsultar, [&](TfrmDEstabSaude *w, Ui::frmDEstabSaude *ui) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Estabelecimento de Saúde [Consultar]"));
         EXPECT_EQ(ui->edtRazaoSocial->text(), QStringLiteral("Alfa"));
-        EXPECT_FALSE(ui->edtRazaoSocial->isEnabled());
+        // Open to be read and copied, closed to changes.
+        EXPECT_TRUE(ui->edtRazaoSocial->isEnabled());
+        EXPECT_TRUE(ui->edtRazaoSocial->isReadOnly());
+        EXPECT_TRUE(ui->DBedtCNPJ->isReadOnly());
+        EXPECT_FALSE(ui->lkpTipoVinculo->isEnabled());
+        EXPECT_FALSE(ui->edtCNES->isEnabled());
         w->actProximo->trigger();
         EXPECT_EQ(ui->edtRazaoSocial->text(), QStringLiteral("Beta"));
         EXPECT_EQ(ui->cmbUF->currentText(), QStringLiteral("SP"));

@@ -441,10 +441,39 @@ TEST_F(FrmDPlanoAntigo, TheBandEditorKeepsTheFirstBandAtZeroAndProposesTheNextFi
         EXPECT_EQ(faixas.fieldByName(QStringLiteral("nr_idade_final")).asInteger(), 99) << "cancel restored the band";
 
         // After a band ending at 99 the next one is proposed at 99.
-        naJanela<TfrmDFaixaEtaria>(w->actFaixaNovo, [](TfrmDFaixaEtaria *e) {
+        naJanela<TfrmDFaixaEtaria>(w->actFaixaNovo, [&](TfrmDFaixaEtaria *e) {
             EXPECT_EQ(e->ui->edtIdadeInicial->text(), QStringLiteral("99"));
+            p.reset();
+            e->actConfirmar->trigger();
+            EXPECT_EQ(p.messageTexts(), QStringList{QStringLiteral("Por favor, informe idade final da faixa etária.")})
+                << "an untouched new band is checked, not dropped in silence";
+            EXPECT_TRUE(e->isVisible());
             e->actCancelar->trigger();
         });
+        EXPECT_EQ(faixas.recordCount(), 2);
+
+        // After "Confirmar e novo" the cursor waits in the final age, the
+        // first one being proposed.
+        faixas.last();
+        faixas.edit();
+        faixas.fieldByName(QStringLiteral("nr_idade_final")).setValue(40);
+        faixas.post();
+        naJanela<TfrmDFaixaEtaria>(w->actFaixaNovo, [&](TfrmDFaixaEtaria *e) {
+            EXPECT_EQ(e->ui->edtIdadeInicial->text(), QStringLiteral("41"));
+            EXPECT_EQ(QApplication::focusWidget(), e->ui->edtIdadeFinal);
+            QTest::keyClicks(e->ui->edtIdadeFinal, QStringLiteral("50"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10"));
+            e->actNovo->trigger();
+            EXPECT_EQ(e->ui->edtIdadeInicial->text(), QStringLiteral("51"));
+            EXPECT_EQ(QApplication::focusWidget(), e->ui->edtIdadeFinal);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("60"));
+            EXPECT_EQ(e->ui->edtIdadeInicial->text(), QStringLiteral("51")) << "typing went to the first age";
+            e->actCancelar->trigger();
+        });
+        EXPECT_EQ(faixas.recordCount(), 3);
+        faixas.last();
+        w->actFaixaExcluir->trigger();
         EXPECT_EQ(faixas.recordCount(), 2);
         faixas.first();
         w->actFaixaExcluir->trigger();
