@@ -137,6 +137,38 @@ long GerarFase1(const QString &caminho, const OperadoraDux &operadora, int plano
     return arquivo.fechar();
 }
 
+long GerarFase2(const QString &caminho, const OperadoraDux &operadora, int planos)
+{
+    Arquivo arquivo(caminho);
+    arquivo.escrever(Header("PA21", operadora));
+    for (int p = 1; p <= planos; ++p) {
+        arquivo.escrever(Linha("PA22")
+                             .numero(5, 9, p)
+                             .texto(14, 20, CodigoPlano(p))
+                             .texto(34, 60, QStringLiteral("Plano de saude %1").arg(p)));
+        for (int l = 0; l < 2; ++l)
+            arquivo.escrever(Linha("PA23").numero(14, 6, 1).numero(20, 3, l + 1).texto(23, 100, Texto.mid(l * 100, 100)));
+        arquivo.escrever(Linha("PA24").numero(14, 6, 1).numero(20, 3, 1).texto(23, 100, Texto.left(100)));
+        // Item 28, other items, is the one whose description is stored.
+        arquivo.escrever(Linha("PA25")
+                             .numero(14, 6, p)
+                             .numero(20, 2, 28)
+                             .numero(22, 1, 2)
+                             .numero(23, 3, 3)
+                             .texto(26, 80, QStringLiteral("Outros itens")));
+        arquivo.escrever(Linha("PA26").numero(14, 6, p).numero(20, 3, 1).texto(29, 100, Texto.left(100)));
+        arquivo.escrever(Linha("PA27").numero(14, 6, p).numero(20, 2, 2));
+        arquivo.escrever(Linha("PA28").numero(14, 6, p).numero(20, 5, 6101));
+        arquivo.escrever(Linha("PA29").numero(14, 6, p).texto(20, 3, QStringLiteral("A00")));
+    }
+    Linha trailler("PA20");
+    const long porPlano[] = {1, 2, 1, 1, 1, 1, 1}; // digits 2 to 8
+    for (int d = 0; d < 7; ++d)
+        trailler.numero(5 + d * 9, 9, porPlano[d] * planos);
+    arquivo.escrever(trailler);
+    return arquivo.fechar();
+}
+
 long GerarFase3(const QString &caminho, const OperadoraDux &operadora, int estabelecimentos, int planos,
                 int vinculosPorPlano)
 {

@@ -6,8 +6,13 @@
 //                  lines): reading, checks and writing / the plans, impact
 //                  clauses and age bands inserted by prepared statements in a
 //                  loop inside one transaction
+//   import2_ratio  phase 2, the same plans' assistance data (nine lines a
+//                  plan: two clauses and an exclusion with its text and
+//                  parts), on the database phase 1 filled / the clauses,
+//                  exclusions and parts inserted alike
 //   import3_ratio  phase 3, 50,000 establishments and 1,000,000 links, on
-//                  the database phase 1 filled / the same rows inserted alike
+//                  the database phases 1 and 2 filled / the same rows
+//                  inserted alike
 //   peak_rss_mb    the process's peak resident memory once phase 1 is in
 // The ratios are of processor time (user and system) of the process, which
 // other work on a shared machine does not inflate; the wall-clock figures
@@ -170,6 +175,14 @@ public:
 
 const QString Texto200 = QString(200, QLatin1Char('x'));
 
+void executar(QSqlQuery &q, const QVariantList &valores)
+{
+    for (int i = 0; i < valores.size(); ++i)
+        q.bindValue(i, valores.at(i));
+    if (!q.exec())
+        falhar(QStringLiteral("floor insert failed"));
+}
+
 void pisoFase1(Connection &conexao, int planos)
 {
     TransactionGuard guarda(conexao);
@@ -186,12 +199,6 @@ void pisoFase1(Connection &conexao, int planos)
     QSqlQuery faixa(conexao.database());
     faixa.prepare(QStringLiteral("INSERT INTO TB_FAIXA_ETARIA (id_plano_antigo, nr_idade_inicial, nr_idade_final, "
                                  "pc_reajuste) VALUES (?, ?, ?, ?)"));
-    auto executar = [](QSqlQuery &q, const QVariantList &valores) {
-        for (int i = 0; i < valores.size(); ++i)
-            q.bindValue(i, valores.at(i));
-        if (!q.exec())
-            falhar(QStringLiteral("floor insert failed"));
-    };
     for (int p = 1; p <= planos; ++p) {
         executar(plano, {p, bench::CodigoPlano(p), QStringLiteral("Plano de saude %1").arg(p), Texto200,
                          Texto200.left(100), Texto200.left(100)});
@@ -199,6 +206,39 @@ void pisoFase1(Connection &conexao, int planos)
         executar(clausula, {p, Texto200.left(100), 2});
         executar(faixa, {p, 0, 58, 0.0});
         executar(faixa, {p, 59, 99, 30.0});
+    }
+    guarda.commit();
+}
+
+void pisoFase2(Connection &conexao, int planos)
+{
+    TransactionGuard guarda(conexao);
+    const auto preparar = [&](const char *sql) {
+        auto q = std::make_unique<QSqlQuery>(conexao.database());
+        q->prepare(QString::fromLatin1(sql));
+        return q;
+    };
+    const auto cobertura = preparar("INSERT INTO TB_CLAUSULA_COBERTURA_ASSISTENCIAL (id_plano_antigo, "
+                                    "de_clau_cobe_assi) VALUES (?, ?)");
+    const auto exclusao = preparar("INSERT INTO TB_CLAUSULA_EXCLUSAO (id_plano_antigo, de_clau_exclusao) VALUES (?, ?)");
+    const auto exclusaoCobertura = preparar(
+        "INSERT INTO TB_EXCLUSAO_COBERTURA (id_excl_cobertura, id_plano_antigo, id_tipo_excl_cobert, "
+        "id_item_excl_cobert, de_outros_itens_excl_cobert, de_outras_excl_cobert, nr_quant_por_ano) "
+        "VALUES (?, ?, 2, 28, ?, ?, 3)");
+    const auto atendimento = preparar("INSERT INTO RL_ATENDIMENTO_EXCL_COBERT (id_excl_cobertura, id_plano_antigo, "
+                                      "id_item_excl_cobert, id_tipo_atend) VALUES (?, ?, 28, 2)");
+    const auto especialidade = preparar("INSERT INTO RL_ESPECIALIDADE_EXCL_COBERT (id_excl_cobertura, "
+                                        "id_plano_antigo, id_especialidade) VALUES (?, ?, 6101)");
+    const auto diagnostico = preparar("INSERT INTO RL_DIAGNOSTICO_EXCL_COBERT (id_excl_cobertura, id_plano_antigo, "
+                                      "cd_diagnostico) VALUES (?, ?, 'A00')");
+    const QString outrosItens = QStringLiteral("Outros itens").leftJustified(80, QLatin1Char(' '));
+    for (int p = 1; p <= planos; ++p) {
+        executar(*cobertura, {p, Texto200});
+        executar(*exclusao, {p, Texto200.left(100)});
+        executar(*exclusaoCobertura, {p, p, outrosItens, Texto200.left(100)});
+        executar(*atendimento, {p, p});
+        executar(*especialidade, {p, p});
+        executar(*diagnostico, {p, p});
     }
     guarda.commit();
 }
@@ -254,12 +294,14 @@ int main(int argc, char **argv)
 
     QTemporaryDir arquivos;
     const QString fase1 = QDir(arquivos.path()).filePath(QStringLiteral("fase1.dux"));
+    const QString fase2 = QDir(arquivos.path()).filePath(QStringLiteral("fase2.dux"));
     const QString fase3 = QDir(arquivos.path()).filePath(QStringLiteral("fase3.dux"));
 
     Copia copia;
     auto sessao = std::make_unique<Sessao>(copia);
     const bench::OperadoraDux operadora{Operadora()->Registro, Operadora()->CNPJ};
     const long linhas1 = bench::GerarFase1(fase1, operadora, planos);
+    const long linhas2 = bench::GerarFase2(fase2, operadora, planos);
     const long linhas3 = bench::GerarFase3(fase3, operadora, estabelecimentos, planos, VinculosPorPlano);
 
     const Relogio::Tempo import1 = sessao->importar(1, fase1, presenter);
@@ -267,25 +309,33 @@ int main(int argc, char **argv)
     if (sessao->contar(QStringLiteral("TB_PLANO_ANTIGO")) != planos
         || sessao->contar(QStringLiteral("TB_FAIXA_ETARIA")) != 2 * planos)
         falhar(QStringLiteral("phase 1 did not write every plan and band"));
-    if (!dmControle->MarcarFaseCriticada(2, true))
-        falhar(QStringLiteral("cannot mark phase 2"));
+    const Relogio::Tempo import2 = sessao->importar(2, fase2, presenter);
+    if (sessao->contar(QStringLiteral("TB_EXCLUSAO_COBERTURA")) != planos
+        || sessao->contar(QStringLiteral("RL_DIAGNOSTICO_EXCL_COBERT")) != planos)
+        falhar(QStringLiteral("phase 2 did not write every exclusion and its parts"));
     const Relogio::Tempo import3 = sessao->importar(3, fase3, presenter);
     if (sessao->contar(QStringLiteral("RL_PLANO_ESTAB_SAUDE")) != planos * VinculosPorPlano)
         falhar(QStringLiteral("phase 3 did not write every link"));
     sessao.reset();
 
     const Relogio::Tempo piso1 = piso([&](Connection &c) { pisoFase1(c, planos); });
+    const Relogio::Tempo piso2 = piso([&](Connection &c) { pisoFase2(c, planos); });
     const Relogio::Tempo piso3 = piso([&](Connection &c) { pisoFase3(c, estabelecimentos, planos, VinculosPorPlano); });
 
-    std::printf("plans=%d phase1_lines=%ld establishments=%d links=%d phase3_lines=%ld\n", planos, linhas1,
-                estabelecimentos, planos * VinculosPorPlano, linhas3);
-    std::printf("wall: import1_ms=%.0f floor1_ms=%.0f import3_ms=%.0f floor3_ms=%.0f import1_ratio=%.2f "
-                "import3_ratio=%.2f\n",
-                import1.parede / 1e6, piso1.parede / 1e6, import3.parede / 1e6, piso3.parede / 1e6,
-                import1.parede / piso1.parede, import3.parede / piso3.parede);
-    std::printf("cpu: import1_ms=%.0f floor1_ms=%.0f import3_ms=%.0f floor3_ms=%.0f\n", import1.processador / 1e6,
-                piso1.processador / 1e6, import3.processador / 1e6, piso3.processador / 1e6);
-    std::printf("import1_ratio=%.2f import3_ratio=%.2f peak_rss_mb=%.0f\n", import1.processador / piso1.processador,
+    std::printf("plans=%d phase1_lines=%ld phase2_lines=%ld establishments=%d links=%d phase3_lines=%ld\n", planos,
+                linhas1, linhas2, estabelecimentos, planos * VinculosPorPlano, linhas3);
+    std::printf("wall: import1_ms=%.0f floor1_ms=%.0f import2_ms=%.0f floor2_ms=%.0f import3_ms=%.0f floor3_ms=%.0f "
+                "import1_ratio=%.2f import2_ratio=%.2f import3_ratio=%.2f\n",
+                import1.parede / 1e6, piso1.parede / 1e6, import2.parede / 1e6, piso2.parede / 1e6,
+                import3.parede / 1e6, piso3.parede / 1e6, import1.parede / piso1.parede,
+                import2.parede / piso2.parede, import3.parede / piso3.parede);
+    std::printf("cpu: import1_ms=%.0f floor1_ms=%.0f import2_ms=%.0f floor2_ms=%.0f import3_ms=%.0f floor3_ms=%.0f "
+                "import2_us_per_line=%.1f\n",
+                import1.processador / 1e6, piso1.processador / 1e6, import2.processador / 1e6,
+                piso2.processador / 1e6, import3.processador / 1e6, piso3.processador / 1e6,
+                import2.processador / 1e3 / double(linhas2));
+    std::printf("import1_ratio=%.2f import2_ratio=%.2f import3_ratio=%.2f peak_rss_mb=%.0f\n",
+                import1.processador / piso1.processador, import2.processador / piso2.processador,
                 import3.processador / piso3.processador, picoFase1);
     setPresenter(nullptr);
     return 0;

@@ -98,6 +98,7 @@ void CargaImportacao::CarregarDados(int fase)
 {
     DefinirUltimaMensagemErro(QString());
     m_dm.EsvaziarTabelasCritica();
+    m_planosGravados.reset();
     m_codigoPlano.clear();
     m_chavePlano = 0;
     m_contadorExclusoes = 0;
@@ -485,13 +486,12 @@ QString CargaImportacao::LerTextoMultilinha(QChar tipo, int colunaTexto, ModoLei
 
 int CargaImportacao::IdPlanoGravado(const QString &codigo)
 {
-    SqlQuery &consulta = m_conexao.qryGeneric;
-    consulta.close();
-    consulta.clearParams();
-    consulta.setSql(QStringLiteral("select id_plano_antigo from TB_PLANO_ANTIGO where cd_plano_oper = :CODIGO"));
-    consulta.setParam(QStringLiteral("CODIGO"), codigo);
-    consulta.open();
-    return consulta.eof() ? -1 : consulta.asInteger(QStringLiteral("id_plano_antigo"));
+    if (!m_planosGravados) {
+        PlanosPorCodigo planos;
+        planos.Ler(m_conexao);
+        m_planosGravados = std::move(planos);
+    }
+    return m_planosGravados->Id(codigo);
 }
 
 void CargaImportacao::AnotarPlanoNaLinha(int chavePlano)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "PlanosPorCodigo.h"
 #include "RotinasDUNO.h"
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class ClientDataSet;
 class Field;
@@ -45,6 +47,9 @@ public:
     // on the text's last line.
     QString LerTextoMultilinha(QChar tipo, int colunaTexto, ModoLeituraTexto modo, int chavePlano);
     // The identifier of the stored plan with the code, -1 when there is none.
+    // The stored plans are read once, when first asked for, and again after
+    // the next CarregarDados begins: an attempt changes no plan between its
+    // loading and its critique.
     int IdPlanoGravado(const QString &codigo);
 
     static inline const QString MensagemCarga = QStringLiteral("Carregando os dados e criticando...");
@@ -89,4 +94,5 @@ private:
     QString m_codigoPlano;
     int m_chavePlano = 0;
     int m_contadorExclusoes = 0;
+    std::optional<PlanosPorCodigo> m_planosGravados;
 };

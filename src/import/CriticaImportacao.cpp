@@ -11,6 +11,8 @@
 #include "data/Field.h"
 #include "interaction/Presenter.h"
 
+#include <QSet>
+
 namespace {
 
 QString g_ultimaLinhaExibida;
@@ -31,12 +33,6 @@ CriticaImportacao::CriticaImportacao(TdmImportacao &dm, CargaImportacao &carga, 
                                      ListaErros &erros, ListaErros &mensagensAdiadas)
     : m_dm(dm), m_carga(carga), m_regras(regras), m_erros(erros), m_adiadas(mensagensAdiadas)
 {
-}
-
-bool ExisteCodigo(ClientDataSet &tabela, const QString &campo, const QVariant &valor)
-{
-    TdmLookup::Abrir(tabela);
-    return tabela.locate(campo, valor);
 }
 
 void MarcarRegistro(ClientDataSet &registro, const QString &dadosOK)
@@ -86,6 +82,7 @@ void CriticaImportacao::OcultarProgresso()
 
 void CriticaImportacao::CriticarFase1()
 {
+    m_codigos = CodigosExistentes();
     m_carga.CarregarDados(1);
     ClientDataSet &planos = m_dm.cdsCriticaPlanoAntigo;
     const int total = planos.recordCount();
@@ -128,7 +125,7 @@ void CriticaImportacao::CriticarPlanoFase1(ClientDataSet &plano, int total)
         Restricao restricao(clausulas, doPlano);
         for (clausulas.first(); !clausulas.eof(); clausulas.next()) {
             listaRegistro.clear();
-            if (!ExisteCodigo(m_regras.lookup.cdsClausulaImpacF, QStringLiteral("id_tipo_clau_impa_financ"),
+            if (!m_codigos.Existe(m_regras.lookup.cdsClausulaImpacF, QStringLiteral("id_tipo_clau_impa_financ"),
                               clausulas.fieldByName(QStringLiteral("id_tipo_clau_impa_financ")).asInteger()))
                 listaRegistro.append(codigo + QStringLiteral(": Tipo de Cláusula de Impacto Financeiro inválido"));
             regras.CriticarClausulaImpacto(clausulas, codigo, &listaRegistro);
@@ -164,7 +161,7 @@ void CriticaImportacao::CriticarDadosPlano(ClientDataSet &plano, ListaErros &lis
     TdmLookup &lookup = m_regras.lookup;
     const auto valor = [&](const char *campo) { return plano.fieldByName(QLatin1String(campo)).asInteger(); };
     const auto semCodigo = [&](ClientDataSet &tabela, const char *campo) {
-        return !ExisteCodigo(tabela, QLatin1String(campo), valor(campo));
+        return !m_codigos.Existe(tabela, QLatin1String(campo), valor(campo));
     };
     const auto emBranco = [&](const char *campo) {
         return plano.fieldByName(QLatin1String(campo)).asString().trimmed().isEmpty();
@@ -197,16 +194,57 @@ void CriticaImportacao::CriticarDadosPlano(ClientDataSet &plano, ListaErros &lis
         relatar(": Índice de Correção do Plano inválido");
 }
 
+// The staged phase-2 records stay restricted for the whole walk, the
+// clauses and exclusions to one plan after the other and the parts to one
+// exclusion after the other: each restriction then costs its own rows (each
+// table has an index led by the field it is restricted by), where going
+// back to the whole table in between would cost them all.
+struct CriticaImportacao::RestricoesFase2
+{
+    explicit RestricoesFase2(TdmImportacao &dm)
+        : coberturas(dm.cdsCriticaClaCobAssist), clausulasExclusao(dm.cdsCriticaClaExclusao),
+          exclusoes(dm.cdsCriticaExcCobert), atendimentos(dm.cdsCriticaAtendExcCobert),
+          especialidades(dm.cdsCriticaEspecExcCobert), diagnosticos(dm.cdsCriticaDiagExcCobert)
+    {
+    }
+    void Plano(const QString &filtro)
+    {
+        coberturas.Restringir(filtro);
+        clausulasExclusao.Restringir(filtro);
+        exclusoes.Restringir(filtro);
+    }
+    void Exclusao(const QString &filtro)
+    {
+        atendimentos.Restringir(filtro);
+        especialidades.Restringir(filtro);
+        diagnosticos.Restringir(filtro);
+    }
+
+    Restricao coberturas;
+    Restricao clausulasExclusao;
+    Restricao exclusoes;
+    Restricao atendimentos;
+    Restricao especialidades;
+    Restricao diagnosticos;
+    // Plan keys whose clauses and exclusions a plan that phase 1 did not
+    // bring in has marked rejected since a stored plan of that key last
+    // marked them. All such plans share the key 0: marking its rows again
+    // for each of them would change nothing and cost every one of them.
+    QSet<int> chavesRejeitadas;
+};
+
 void CriticaImportacao::CriticarFase2()
 {
+    m_codigos = CodigosExistentes();
     m_carga.CarregarDados(2);
     ClientDataSet &planos = m_dm.cdsCriticaPlanoAntigo;
     const int total = planos.recordCount();
     if (PrepararProgresso)
         PrepararProgresso(true, 0, total);
     try {
+        RestricoesFase2 restricoes(m_dm);
         for (planos.first(); !planos.eof(); planos.next()) {
-            if (CriticarPlanoFase2(planos))
+            if (CriticarPlanoFase2(planos, restricoes))
                 Progresso(total, PrefixoPlanos);
         }
     } catch (...) {
@@ -216,26 +254,34 @@ void CriticaImportacao::CriticarFase2()
     OcultarProgresso();
 }
 
-bool CriticaImportacao::CriticarPlanoFase2(ClientDataSet &plano)
+bool CriticaImportacao::CriticarPlanoFase2(ClientDataSet &plano, RestricoesFase2 &restricoes)
 {
     TdmPlanoAntigo &regras = m_regras.planoAntigo;
     const QString codigo = plano.fieldByName(QStringLiteral("cd_plano_oper")).asString();
     const QString linhaPlano = plano.fieldByName(QStringLiteral("Linha")).asString();
+    const int chave = plano.fieldByName(QStringLiteral("id_plano_antigo")).asInteger();
     const QString doPlano = FiltroPlano(plano);
 
-    if (!regras.ExisteCodigoPlano(codigo)) {
+    // Whether the code is stored (ExisteCodigoPlano), from the stored plans
+    // the loading has just read.
+    if (m_carga.IdPlanoGravado(codigo) == -1) {
         m_adiadas.append(LinhaPlanoNaoImportado(linhaPlano, codigo));
         MarcarRegistro(plano, QStringLiteral("N"));
-        MarcarRejeitados(m_dm.cdsCriticaClaCobAssist, doPlano);
-        MarcarRejeitados(m_dm.cdsCriticaClaExclusao, doPlano);
-        MarcarRejeitados(m_dm.cdsCriticaExcCobert, doPlano);
+        if (!restricoes.chavesRejeitadas.contains(chave)) {
+            restricoes.Plano(doPlano);
+            MarcarRejeitados(m_dm.cdsCriticaClaCobAssist, doPlano);
+            MarcarRejeitados(m_dm.cdsCriticaClaExclusao, doPlano);
+            MarcarRejeitados(m_dm.cdsCriticaExcCobert, doPlano);
+            restricoes.chavesRejeitadas.insert(chave);
+        }
         return false;
     }
+    restricoes.chavesRejeitadas.remove(chave);
+    restricoes.Plano(doPlano);
 
     ListaErros listaPlano;
     const auto clausulas = [&](ClientDataSet &tabela, const char *ausente,
                                void (TdmPlanoAntigo::*regra)(ClientDataSet &, ListaErros *)) {
-        Restricao restricao(tabela, doPlano);
         if (tabela.isEmpty())
             listaPlano.append(codigo + QString::fromUtf8(ausente));
         for (tabela.first(); !tabela.eof(); tabela.next()) {
@@ -249,7 +295,8 @@ bool CriticaImportacao::CriticarPlanoFase2(ClientDataSet &plano)
               &TdmPlanoAntigo::CriticarClausulaCobertura);
     clausulas(m_dm.cdsCriticaClaExclusao, ": Cláusula de exclusão não informada",
               &TdmPlanoAntigo::CriticarClausulaExclusao);
-    CriticarExclusoes(codigo, plano.fieldByName(QStringLiteral("id_plano_antigo")).asString(), listaPlano);
+    CriticarExclusoes(codigo, plano.fieldByName(QStringLiteral("id_plano_antigo")).asString(), listaPlano,
+                      restricoes);
     MarcarDadosOK(plano, listaPlano);
 
     for (const QString &linha : listaPlano)
@@ -258,16 +305,16 @@ bool CriticaImportacao::CriticarPlanoFase2(ClientDataSet &plano)
     return true;
 }
 
-void CriticaImportacao::CriticarExclusoes(const QString &codigo, const QString &chave, ListaErros &listaPlano)
+void CriticaImportacao::CriticarExclusoes(const QString &codigo, const QString &chave, ListaErros &listaPlano,
+                                          RestricoesFase2 &restricoes)
 {
     TdmLookup &lookup = m_regras.lookup;
     ClientDataSet &exclusoes = m_dm.cdsCriticaExcCobert;
-    Restricao restricao(exclusoes, QStringLiteral("id_plano_antigo = ") + chave);
     for (exclusoes.first(); !exclusoes.eof(); exclusoes.next()) {
-        if (!ExisteCodigo(lookup.cdsExclusaoCobert, QStringLiteral("id_tipo_excl_cobert"),
+        if (!m_codigos.Existe(lookup.cdsExclusaoCobert, QStringLiteral("id_tipo_excl_cobert"),
                           exclusoes.fieldByName(QStringLiteral("id_tipo_excl_cobert")).asInteger()))
             listaPlano.append(codigo + QStringLiteral(": Código do Tipo de Exclusão de Cobertura inválido"));
-        if (!ExisteCodigo(lookup.cdsItemExclCobert, QStringLiteral("id_item_excl_cobert"),
+        if (!m_codigos.Existe(lookup.cdsItemExclCobert, QStringLiteral("id_item_excl_cobert"),
                           exclusoes.fieldByName(QStringLiteral("id_item_excl_cobert")).asInteger()))
             listaPlano.append(codigo + QStringLiteral(": Código do Item de Exclusão de Cobertura inválido"));
     }
@@ -278,12 +325,13 @@ void CriticaImportacao::CriticarExclusoes(const QString &codigo, const QString &
         listaPlano += listaRegistro;
     }
     for (exclusoes.first(); !exclusoes.eof(); exclusoes.next()) {
-        CriticarPartesExclusao(codigo, chave, listaPlano);
+        CriticarPartesExclusao(codigo, chave, listaPlano, restricoes);
         presenter().processEvents();
     }
 }
 
-void CriticaImportacao::CriticarPartesExclusao(const QString &codigo, const QString &chave, ListaErros &listaPlano)
+void CriticaImportacao::CriticarPartesExclusao(const QString &codigo, const QString &chave, ListaErros &listaPlano,
+                                               RestricoesFase2 &restricoes)
 {
     TdmLookup &lookup = m_regras.lookup;
     ClientDataSet &exclusao = m_dm.cdsCriticaExcCobert;
@@ -301,15 +349,13 @@ void CriticaImportacao::CriticarPartesExclusao(const QString &codigo, const QStr
             if (parte.asString().isEmpty() && !tipoUm)
                 listaRegistro.append(codigo + QString::fromUtf8(naoInformado));
             const QVariant valor = comoTexto ? QVariant(parte.asString()) : QVariant(parte.asInteger());
-            if (!ExisteCodigo(codigos, QLatin1String(campo), valor))
+            if (!m_codigos.Existe(codigos, QLatin1String(campo), valor))
                 listaRegistro.append(codigo + QString::fromUtf8(invalido));
             MarcarDadosOK(tabela, listaRegistro);
             listaPlano += listaRegistro;
         }
     };
-    Restricao atendimentos(m_dm.cdsCriticaAtendExcCobert, daExclusao);
-    Restricao especialidades(m_dm.cdsCriticaEspecExcCobert, daExclusao);
-    Restricao diagnosticos(m_dm.cdsCriticaDiagExcCobert, daExclusao);
+    restricoes.Exclusao(daExclusao);
     partes(m_dm.cdsCriticaAtendExcCobert, "id_tipo_atend", lookup.cdsAtendimento, false,
            ": Tipo de Atendimento do Item de Exclusão não informado", ": Tipo de Atendimento do Item de Exclusão inválido");
     partes(m_dm.cdsCriticaEspecExcCobert, "id_especialidade", lookup.cdsEspecialidade, false,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodigosExistentes.h"
 #include "RotinasDUNO.h"
 
 #include <QString>
@@ -66,9 +67,12 @@ public:
 
 private:
     void CriticarPlanoFase1(ClientDataSet &plano, int total);
-    bool CriticarPlanoFase2(ClientDataSet &plano);
-    void CriticarExclusoes(const QString &codigo, const QString &chave, ListaErros &listaPlano);
-    void CriticarPartesExclusao(const QString &codigo, const QString &chave, ListaErros &listaPlano);
+    struct RestricoesFase2;
+    bool CriticarPlanoFase2(ClientDataSet &plano, RestricoesFase2 &restricoes);
+    void CriticarExclusoes(const QString &codigo, const QString &chave, ListaErros &listaPlano,
+                           RestricoesFase2 &restricoes);
+    void CriticarPartesExclusao(const QString &codigo, const QString &chave, ListaErros &listaPlano,
+                                RestricoesFase2 &restricoes);
     // Adds the line to the error list unless it is the last line offered.
     void ExibirSemRepetir(const QString &linha);
     void Progresso(int total, const QString &prefixo);
@@ -79,6 +83,7 @@ private:
     RegrasRegistro m_regras;
     ListaErros &m_erros;
     ListaErros &m_adiadas;
+    CodigosExistentes m_codigos;
 };
 
 // The last line the critique offered to the error list in phases 2 and 3:

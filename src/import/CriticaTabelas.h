@@ -47,9 +47,6 @@ inline QString FiltroPlano(ClientDataSet &plano)
     return QStringLiteral("id_plano_antigo = ") + plano.fieldByName(QStringLiteral("id_plano_antigo")).asString();
 }
 
-// Whether the code table, opened when needed, has the value in the field.
-bool ExisteCodigo(ClientDataSet &tabela, const QString &campo, const QVariant &valor);
-
 // Sets DadosOK of the current row to "S" or "N".
 void MarcarRegistro(ClientDataSet &registro, const QString &dadosOK);
 

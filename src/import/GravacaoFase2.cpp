@@ -10,7 +10,12 @@
 #include "UdmPlanoAntigo.h"
 #include "data/ClientDataSet.h"
 #include "data/Field.h"
+#include "db/DbError.h"
+#include "db/DbErrorText.h"
 #include "interaction/Presenter.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -43,6 +48,7 @@ bool GravacaoImportacao::GravarFase2()
                                        pares.fieldByName(QStringLiteral("id_tipo_atend")).asInteger()});
         for (ClientDataSet *visao : m_dm.VisoesGravacao())
             ReabrirVisao(*visao);
+        PrepararApagarFase2();
 
         const auto gravarLinha = [this](int d) {
             m_pendentesNoInicioDaLinha = m_pendentes;
@@ -145,24 +151,29 @@ void GravacaoImportacao::GravarPlanoFase2()
     m_partesColetadas.clear();
 }
 
+void GravacaoImportacao::PrepararApagarFase2()
+{
+    m_apagarFase2.clear();
+    // Parts first: their rows name the exclusion they belong to.
+    for (const char *tabela : {"TB_CLAUSULA_COBERTURA_ASSISTENCIAL", "TB_CLAUSULA_EXCLUSAO",
+                               "RL_ATENDIMENTO_EXCL_COBERT", "RL_DIAGNOSTICO_EXCL_COBERT",
+                               "RL_ESPECIALIDADE_EXCL_COBERT", "TB_EXCLUSAO_COBERTURA"}) {
+        auto consulta = std::make_unique<QSqlQuery>(m_conexao.ADOConnection.database());
+        if (!consulta->prepare(QStringLiteral("DELETE FROM ") + QLatin1String(tabela)
+                               + QStringLiteral(" WHERE id_plano_antigo = ?")))
+            throw DbError(DbErrorText::engineDetail(consulta->lastError()));
+        m_apagarFase2.push_back(std::move(consulta));
+    }
+}
+
 bool GravacaoImportacao::ApagarDadosFase2(int id)
 {
-    ReabrirVisao(m_dm.cdsPlanoAntigo, id);
-    SqlQuery &q = m_conexao.qryGeneric;
-    try {
-        for (const char *tabela : {"TB_CLAUSULA_COBERTURA_ASSISTENCIAL", "TB_CLAUSULA_EXCLUSAO",
-                                   "RL_ATENDIMENTO_EXCL_COBERT", "RL_DIAGNOSTICO_EXCL_COBERT",
-                                   "RL_ESPECIALIDADE_EXCL_COBERT", "TB_EXCLUSAO_COBERTURA"}) {
-            q.close();
-            q.clearParams();
-            q.setSql(QStringLiteral("Delete from ") + QLatin1String(tabela)
-                     + QStringLiteral(" WHERE ID_PLANO_ANTIGO = :ID"));
-            q.setParam(QStringLiteral("ID"), id);
-            q.execSQL();
+    for (const auto &consulta : m_apagarFase2) {
+        consulta->bindValue(0, id);
+        if (!consulta->exec()) {
+            presenter().errorBox(DbErrorText::engineDetail(consulta->lastError()));
+            return false;
         }
-    } catch (const std::exception &erro) {
-        presenter().errorBox(errorMessage(erro));
-        return false;
     }
     return true;
 }

@@ -78,6 +78,7 @@ public:
     void GravarPendentes();
     bool ApagarPlano(int id);
     void ApagarFilhos(int id);
+    void PrepararApagarFase2();
     bool ApagarDadosFase2(int id);
     // The pending exclusion of that sequence text, or every one.
     void GravarExclusoesPendentes(const std::optional<QString> &sequencia);
@@ -178,6 +179,9 @@ private:
     QHash<const ClientDataSet *, QSet<int>> m_rejeitados;
     QSet<int> m_planosRejeitados;
     std::unique_ptr<QSqlQuery> m_savepoint[3];
+    // Removing a plan's assistance data, one statement a table, prepared
+    // once for each phase-2 writing.
+    std::vector<std::unique_ptr<QSqlQuery>> m_apagarFase2;
 
     std::optional<PlanoAtual> m_plano;
     // Stored plans by their code (case-folded), kept up to date as plans

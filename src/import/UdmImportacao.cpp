@@ -76,6 +76,8 @@ TdmImportacao::TdmImportacao(TDmConexao &conexao, TdmLookup &lookup)
              {Inteiro("id_clau_cobe_assi"), Inteiro("id_plano_antigo"), TextoLongo("de_clau_cobe_assi")});
     Declarar(cdsCriticaClaExclusao,
              {Inteiro("id_clau_exclusao"), Inteiro("id_plano_antigo"), TextoLongo("de_clau_exclusao")});
+    cdsCriticaClaCobAssist.addIndex(QStringLiteral("IdxPlanoCobertura"), QStringLiteral("id_plano_antigo"));
+    cdsCriticaClaExclusao.addIndex(QStringLiteral("IdxPlanoClausulaExclusao"), QStringLiteral("id_plano_antigo"));
 
     TdmLookup::Abrir(lookup.cdsExclusaoCobert);
     TdmLookup::Abrir(lookup.cdsItemExclCobert);
@@ -88,11 +90,19 @@ TdmImportacao::TdmImportacao(TDmConexao &conexao, TdmLookup &lookup)
               Descricao("ItemExcCobert", "Item de Exclusão", 50, lookup.cdsItemExclCobert, "id_item_excl_cobert",
                         "de_item_excl_cobert")});
     cdsCriticaExcCobert.addIndex(IndiceSeqExclusao, QStringLiteral("seqexclusao"));
+    cdsCriticaExcCobert.addIndex(QStringLiteral("IdxPlanoExclusao"), QStringLiteral("id_plano_antigo"));
     Declarar(cdsCriticaAtendExcCobert, {Inteiro("id_excl_cobertura"), Inteiro("id_plano_antigo"), Curto("id_tipo_atend")});
     Declarar(cdsCriticaEspecExcCobert,
              {Inteiro("id_excl_cobertura"), Inteiro("id_plano_antigo"), Inteiro("id_especialidade")});
     Declarar(cdsCriticaDiagExcCobert,
              {Inteiro("id_excl_cobertura"), Inteiro("id_plano_antigo"), Texto("cd_diagnostico", 3)});
+    // The critique restricts the staged clauses and exclusions to one plan,
+    // and the parts to one exclusion, after the other: each restriction is
+    // served by its index (the staged exclusion numbers are unique in the
+    // file, so the parts' restriction needs no index on the plan).
+    cdsCriticaAtendExcCobert.addIndex(QStringLiteral("IdxExclusaoAtendimento"), QStringLiteral("id_excl_cobertura"));
+    cdsCriticaEspecExcCobert.addIndex(QStringLiteral("IdxExclusaoEspecialidade"), QStringLiteral("id_excl_cobertura"));
+    cdsCriticaDiagExcCobert.addIndex(QStringLiteral("IdxExclusaoDiagnostico"), QStringLiteral("id_excl_cobertura"));
 
     Declarar(cdsCriticaEstabSaude,
              {Inteiro("id_estab_saude"), Texto("cd_cnpj_estab_saude", 14), Texto("nm_razao_social_estab_saude", 60),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrefixoPlano.h"
 #include "RotinasDUNO.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSetProvider.h"
@@ -107,8 +108,8 @@ private:
     void AoChegarNoPlano();
     void AntesDeInserirFaixa();
     void CriticarDatas(ClientDataSet &plano, const QString &p, ListaErros *lista);
-    void CriticarClausulaCoberturaCom(ClientDataSet &clausula, const QString &p, ListaErros *lista);
-    void CriticarClausulaExclusaoCom(ClientDataSet &clausula, const QString &p, ListaErros *lista);
+    void CriticarClausulaCoberturaCom(ClientDataSet &clausula, const PrefixoPlano &p, ListaErros *lista);
+    void CriticarClausulaExclusaoCom(ClientDataSet &clausula, const PrefixoPlano &p, ListaErros *lista);
     static void FecharDescartando(ClientDataSet &dataSet);
 
     TDmConexao &m_conexao;

@@ -213,7 +213,9 @@ void TdmPlanoAntigo::ApagarItensNaoPermitidos()
 void TdmPlanoAntigo::CriticarExclusaoCobertura(ClientDataSet &exclusao, ListaErros *lista, bool possuiDiagnosticos,
                                                bool possuiEspecialidades, bool possuiAtendimentos)
 {
-    const QString p = QStringLiteral("Plano ") + CodigoDoPlano(exclusao.fieldByName(QStringLiteral("ID_PLANO_ANTIGO")).value());
+    const PrefixoPlano p([&] {
+        return QStringLiteral("Plano ") + CodigoDoPlano(exclusao.fieldByName(QStringLiteral("ID_PLANO_ANTIGO")).value());
+    });
     const auto vazio = [&](const char *campo) { return exclusao.fieldByName(QLatin1String(campo)).asString().isEmpty(); };
     const auto numero = [&](const char *campo) { return exclusao.fieldByName(QLatin1String(campo)).asInteger(); };
 

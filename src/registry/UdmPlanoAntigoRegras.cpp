@@ -217,7 +217,7 @@ void TdmPlanoAntigo::CriticarClausulasImpacto(ClientDataSet &clausulas, const QS
 
 void TdmPlanoAntigo::CriticarFaixaEtaria(ClientDataSet &faixa, int tipoClausula, ListaErros *lista)
 {
-    const QString p = prefixo(CodigoDoPlano(faixa.fieldByName(QStringLiteral("id_plano_antigo")).value()));
+    const PrefixoPlano p([&] { return prefixo(CodigoDoPlano(faixa.fieldByName(QStringLiteral("id_plano_antigo")).value())); });
     if (embranco(faixa, "nr_idade_inicial"))
         erro(faixa, "NR_IDADE_INICIAL", "Por favor, informe idade inicial da faixa etária.", lista,
              p + QStringLiteral(": Idade inicial da faixa etária não informada"));
@@ -269,7 +269,7 @@ void TdmPlanoAntigo::CriticarFaixasEtarias(ClientDataSet &faixas, const QString 
     }
 }
 
-void TdmPlanoAntigo::CriticarClausulaCoberturaCom(ClientDataSet &clausula, const QString &p, ListaErros *lista)
+void TdmPlanoAntigo::CriticarClausulaCoberturaCom(ClientDataSet &clausula, const PrefixoPlano &p, ListaErros *lista)
 {
     if (embranco(clausula, "de_clau_cobe_assi"))
         erro(clausula, "de_clau_cobe_assi", "Por favor, informe a cláusula de cobertura assistencial.", lista,
@@ -279,7 +279,9 @@ void TdmPlanoAntigo::CriticarClausulaCoberturaCom(ClientDataSet &clausula, const
 void TdmPlanoAntigo::CriticarClausulaCobertura(ClientDataSet &clausula, ListaErros *lista)
 {
     CriticarClausulaCoberturaCom(
-        clausula, prefixo(CodigoDoPlano(clausula.fieldByName(QStringLiteral("id_plano_antigo")).value())), lista);
+        clausula,
+        PrefixoPlano([&] { return prefixo(CodigoDoPlano(clausula.fieldByName(QStringLiteral("id_plano_antigo")).value())); }),
+        lista);
 }
 
 void TdmPlanoAntigo::CriticarClausulasCobertura(ClientDataSet &clausulas, const QString &codigo, ListaErros *lista)
@@ -292,7 +294,7 @@ void TdmPlanoAntigo::CriticarClausulasCobertura(ClientDataSet &clausulas, const 
         CriticarClausulaCoberturaCom(clausulas, p, lista);
 }
 
-void TdmPlanoAntigo::CriticarClausulaExclusaoCom(ClientDataSet &clausula, const QString &p, ListaErros *lista)
+void TdmPlanoAntigo::CriticarClausulaExclusaoCom(ClientDataSet &clausula, const PrefixoPlano &p, ListaErros *lista)
 {
     if (embranco(clausula, "de_clau_exclusao"))
         erro(clausula, "de_clau_exclusao", "Por favor, informe a(s) cláusula(s) de exclusão em vigor.", lista,
@@ -302,7 +304,9 @@ void TdmPlanoAntigo::CriticarClausulaExclusaoCom(ClientDataSet &clausula, const 
 void TdmPlanoAntigo::CriticarClausulaExclusao(ClientDataSet &clausula, ListaErros *lista)
 {
     CriticarClausulaExclusaoCom(
-        clausula, prefixo(CodigoDoPlano(clausula.fieldByName(QStringLiteral("id_plano_antigo")).value())), lista);
+        clausula,
+        PrefixoPlano([&] { return prefixo(CodigoDoPlano(clausula.fieldByName(QStringLiteral("id_plano_antigo")).value())); }),
+        lista);
 }
 
 void TdmPlanoAntigo::CriticarClausulasExclusao(ClientDataSet &clausulas, const QString &codigo, ListaErros *lista)

@@ -53,8 +53,10 @@ void CriarColunaIndice(TDmConexao &conexao)
 
 // Columns read one value at a time over whole tables: a plan's records by
 // plan (the plan window reads one plan's, the generation every plan's in
-// turn) and establishments by CNPJ (every establishment's check looks for
-// another with its CNPJ). Without an index each read walks the table.
+// turn, the phase-2 import removes every imported plan's exclusion parts)
+// and establishments by CNPJ (every establishment's check looks for another
+// with its CNPJ). Without an index each read walks the table: the parts'
+// keys begin with the exclusion, not the plan.
 struct IndiceLeitura
 {
     const char *tabela;
@@ -67,6 +69,9 @@ const IndiceLeitura IndicesLeitura[] = {
     {"TB_CLAUSULA_COBERTURA_ASSISTENCIAL", "id_plano_antigo", "TB_CLAUSULA_COBERTURA_ASSISTENCIAL_plano"},
     {"TB_CLAUSULA_EXCLUSAO", "id_plano_antigo", "TB_CLAUSULA_EXCLUSAO_plano"},
     {"TB_EXCLUSAO_COBERTURA", "id_plano_antigo", "TB_EXCLUSAO_COBERTURA_plano"},
+    {"RL_ATENDIMENTO_EXCL_COBERT", "id_plano_antigo", "RL_ATENDIMENTO_EXCL_COBERT_plano"},
+    {"RL_DIAGNOSTICO_EXCL_COBERT", "id_plano_antigo", "RL_DIAGNOSTICO_EXCL_COBERT_plano"},
+    {"RL_ESPECIALIDADE_EXCL_COBERT", "id_plano_antigo", "RL_ESPECIALIDADE_EXCL_COBERT_plano"},
     {"TB_ESTAB_SAUDE", "cd_cnpj_estab_saude", "TB_ESTAB_SAUDE_cnpj"},
 };
 

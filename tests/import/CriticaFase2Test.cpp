@@ -141,3 +141,33 @@ TEST_F(CriticaFixture, AnExclusionWithoutQuantityIsJudgedByItsOwnParts)
 }
 
 } // namespace
+
+// Known and unknown plans in turn, the known one's code in other letters:
+// each plan's records are judged with their own plan, whatever came before.
+TEST_F(CriticaFixture, EachPlanOfAFileIsJudgedWithItsOwnRecordsWhateverCameBefore)
+{
+    ArquivoDux arquivo(2);
+    const auto plano = [&](int sequencial, const QString &codigo) {
+        arquivo.planoReferencia(sequencial, codigo, QStringLiteral("Plano"))
+            .clausulaAssistencial(QStringLiteral("PA23"), 1, QStringLiteral("Cobre consultas"))
+            .clausulaAssistencial(QStringLiteral("PA24"), 1, QStringLiteral("Exclui estética"))
+            .exclusao({.sequencial = sequencial, .item = 1, .tipo = 2, .quantidade = 3})
+            .atendimentoExcluido(sequencial, 2)
+            .especialidadeExcluida(sequencial, 6101)
+            .diagnosticoExcluido(sequencial, QStringLiteral("A00"));
+    };
+    plano(1, QStringLiteral("P9"));
+    plano(2, QStringLiteral("p1"));
+    plano(3, QStringLiteral("P8"));
+    ASSERT_EQ(criticar(2, arquivo), QString());
+
+    EXPECT_EQ(erros, QStringList()) << erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(adiadas, QStringList({QStringLiteral("linha: 2  P9: Número de Registro do Plano não importado na Fase 1."),
+                                    QStringLiteral("linha: 16  P8: Número de Registro do Plano não importado na Fase 1.")}));
+    const QStringList esperado{QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("N")};
+    for (ClientDataSet *tabela : {&dm.cdsCriticaPlanoAntigo, &dm.cdsCriticaClaCobAssist, &dm.cdsCriticaClaExclusao,
+                                  &dm.cdsCriticaExcCobert})
+        EXPECT_EQ(linhas(*tabela, QStringLiteral("DadosOK")), esperado) << tabela->name().toStdString();
+    EXPECT_EQ(linhas(dm.cdsCriticaDiagExcCobert, QStringLiteral("DadosOK")),
+              QStringList({QString(), QStringLiteral("S"), QString()}));
+}

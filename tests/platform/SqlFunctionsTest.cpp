@@ -1,6 +1,7 @@
 #include "TempDir.h"
 #include "db/Connection.h"
 #include "db/DatabaseFile.h"
+#include "db/SqlFunctions.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -62,6 +63,29 @@ TEST(SqlFunctions, TextEqualityIgnoresTheCaseOfAccentedLettersToo)
     EXPECT_FALSE(q.exec(QStringLiteral("INSERT INTO T VALUES ('ação')"))) << "a second code equal but for case was accepted";
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM T WHERE codigo = 'Ação'")) && q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
+TEST(SqlFunctions, TextsHaveEqualKeysExactlyWhenNocaseCallsThemEqual)
+{
+    TempDir dir;
+    Connection c(QStringLiteral("nocase4"));
+    c.setDatabasePath(criarBanco(dir));
+    c.open();
+    // Accents, a trailing blank, letters whose folding is not their lower
+    // case (sharp s, Kelvin sign, long s, final sigma, dotted capital I,
+    // the title-case digraph) and letters outside the 16-bit range.
+    const QStringList textos{QString::fromUtf8("AÇÃO"), QString::fromUtf8("ação"), QStringLiteral("acao"),
+                             QStringLiteral("P1"), QStringLiteral("p1"), QStringLiteral("P1 "),
+                             QString::fromUtf8("ß"), QString::fromUtf8("ẞ"), QStringLiteral("SS"),
+                             QStringLiteral("K"), QString::fromUtf8("\u212A"), QString::fromUtf8("ſ"),
+                             QStringLiteral("s"), QString::fromUtf8("Σ"), QString::fromUtf8("σ"),
+                             QString::fromUtf8("ς"), QString::fromUtf8("İ"), QStringLiteral("i"),
+                             QString::fromUtf8("ǅ"), QString::fromUtf8("ǆ"), QString::fromUtf8("Ǆ"),
+                             QString::fromUtf8("𐐀"), QString::fromUtf8("𐐨"), QString::fromUtf8("")};
+    for (const QString &a : textos)
+        for (const QString &b : textos)
+            EXPECT_EQ(nocaseKey(a) == nocaseKey(b), comparar(c.database(), a, b) == 0)
+                << "'" << a.toStdString() << "' / '" << b.toStdString() << "'";
 }
 
 TEST(SqlFunctions, CaseInsensitiveOrderAgreesWithTheEngineOnAsciiText)

@@ -132,15 +132,17 @@ TEST_F(AtualizacaoEsquemaTest, PlansRecordsAreIndexedByPlanAndEstablishmentsByCn
     abrir({kOperadora, kPlanoAntigo,
            QStringLiteral("CREATE TABLE TB_FAIXA_ETARIA (id_faix_etaria INTEGER PRIMARY KEY, id_plano_antigo INT)"),
            QStringLiteral("CREATE TABLE TB_EXCLUSAO_COBERTURA (id_excl_cobertura INT PRIMARY KEY, id_plano_antigo INT)"),
+           QStringLiteral("CREATE TABLE RL_DIAGNOSTICO_EXCL_COBERT (id_excl_cobertura INT, id_plano_antigo INT, "
+                          "cd_diagnostico VARCHAR(3), PRIMARY KEY (id_excl_cobertura, id_plano_antigo, cd_diagnostico))"),
            QStringLiteral("CREATE TABLE TB_ESTAB_SAUDE (id_estab_saude INT PRIMARY KEY, "
                           "cd_cnpj_estab_saude VARCHAR(14) COLLATE NOCASE)")});
     const QString indices = QStringLiteral("SELECT count(*) AS N FROM sqlite_master WHERE type = 'index' "
                                            "AND (name LIKE '%\\_plano' ESCAPE '\\' OR name = 'TB_ESTAB_SAUDE_cnpj')");
     AtualizarEsquema(*conexao);
-    EXPECT_EQ(contar(indices), 3) << "only the tables the file has";
+    EXPECT_EQ(contar(indices), 4) << "only the tables the file has";
     conexao->AbrirConsulta(QStringLiteral("SELECT count(*) AS N FROM pragma_index_xinfo('TB_ESTAB_SAUDE_cnpj') "
                                           "WHERE upper(coll) = 'NOCASE'"));
     EXPECT_EQ(conexao->qryGeneric.asInteger(QStringLiteral("N")), 1) << "the CNPJ is compared as its column compares it";
     AtualizarEsquema(*conexao);
-    EXPECT_EQ(contar(indices), 3) << "a second run changed something";
+    EXPECT_EQ(contar(indices), 4) << "a second run changed something";
 }

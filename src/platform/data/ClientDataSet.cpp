@@ -59,10 +59,10 @@ Field &ClientDataSet::fieldByName(const QString &name) const
 
 int ClientDataSet::fieldIndex(const QString &name) const
 {
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].def.name.compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
+    // Names are compared ignoring case; most callers spell them as declared.
+    if (const auto exact = m_fieldsByName.constFind(name); exact != m_fieldsByName.cend())
+        return *exact;
+    return m_fieldsByFoldedName.value(name.toCaseFolded(), -1);
 }
 
 std::vector<int> ClientDataSet::fieldIndexes(const QString &names) const
@@ -80,9 +80,18 @@ std::vector<int> ClientDataSet::fieldIndexes(const QString &names) const
 void ClientDataSet::rebuildCells()
 {
     m_stride = 0;
-    for (FieldSlot &slot : m_fields) {
+    m_fieldsByName.clear();
+    m_fieldsByFoldedName.clear();
+    for (int i = 0; i < int(m_fields.size()); ++i) {
+        FieldSlot &slot = m_fields[i];
         const bool stored = slot.def.kind == FieldKind::Data || slot.def.kind == FieldKind::Calculated;
         slot.cell = stored ? m_stride++ : -1;
+        // Of two fields of one name, the first is the one found.
+        if (!m_fieldsByName.contains(slot.def.name))
+            m_fieldsByName.insert(slot.def.name, i);
+        const QString folded = slot.def.name.toCaseFolded();
+        if (!m_fieldsByFoldedName.contains(folded))
+            m_fieldsByFoldedName.insert(folded, i);
     }
 }
 

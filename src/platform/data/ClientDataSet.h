@@ -348,6 +348,9 @@ private:
 
     QString m_name;
     std::vector<FieldSlot> m_fields;
+    // Field positions by name as declared and by case-folded name.
+    QHash<QString, int> m_fieldsByName;
+    QHash<QString, int> m_fieldsByFoldedName;
     int m_stride = 0;
     RowStore m_store;
     // Every row committed under each master row (index: owner + 1), deleted

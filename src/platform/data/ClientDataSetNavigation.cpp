@@ -76,26 +76,26 @@ bool ClientDataSet::filteredRowsFromIndex(RowId owner, std::vector<RowId> &rows)
 {
     if (!m_filtered)
         return false;
-    const std::optional<FilterExpression::Equality> equality = m_filter.requiredEquality();
-    if (!equality)
-        return false;
-    for (const auto &index : m_indexes) {
-        const std::vector<SortKey> keys = index->built ? index->ordering->keys()
-                                                       : sortKeys(index->def.fields, index->def.options);
-        if (keys.empty() || keys.front().cell != equality->cell)
-            continue;
-        buildIndex(*index);
-        const RowOrdering &ordering = *index->ordering;
-        const RowOrdering::Probe probe = ordering.probe(owner, std::span(&equality->value, 1));
-        const int from = index->rows.lowerBound([&](RowId r) { return ordering.compareToProbe(r, probe) < 0; });
-        index->rows.visitFrom(from, [&](RowId id, int) {
-            if (ordering.compareToProbe(id, probe) != 0)
-                return false;
-            if (rowInView(id))
-                rows.push_back(id);
+    // The first of the filter's equalities that an index is led by.
+    for (const FilterExpression::Equality &equality : m_filter.requiredEqualities()) {
+        for (const auto &index : m_indexes) {
+            const std::vector<SortKey> keys = index->built ? index->ordering->keys()
+                                                           : sortKeys(index->def.fields, index->def.options);
+            if (keys.empty() || keys.front().cell != equality.cell)
+                continue;
+            buildIndex(*index);
+            const RowOrdering &ordering = *index->ordering;
+            const RowOrdering::Probe probe = ordering.probe(owner, std::span(&equality.value, 1));
+            const int from = index->rows.lowerBound([&](RowId r) { return ordering.compareToProbe(r, probe) < 0; });
+            index->rows.visitFrom(from, [&](RowId id, int) {
+                if (ordering.compareToProbe(id, probe) != 0)
+                    return false;
+                if (rowInView(id))
+                    rows.push_back(id);
+                return true;
+            });
             return true;
-        });
-        return true;
+        }
     }
     return false;
 }

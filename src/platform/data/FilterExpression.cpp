@@ -326,15 +326,15 @@ bool evaluate(const Node &node, const QVariant *cells, bool caseInsensitive)
     return false;
 }
 
-std::optional<FilterExpression::Equality> equalityIn(const Node &node)
+void equalitiesIn(const Node &node, std::vector<FilterExpression::Equality> &found)
 {
     if (node.kind == Node::Kind::And) {
-        if (auto found = equalityIn(*node.left))
-            return found;
-        return equalityIn(*node.right);
+        equalitiesIn(*node.left, found);
+        equalitiesIn(*node.right, found);
+        return;
     }
     if (node.kind != Node::Kind::Compare || node.op != Node::Op::Eq || bool(node.a.field) == bool(node.b.field))
-        return std::nullopt;
+        return;
     const Node::Operand &field = node.a.field ? node.a : node.b;
     const Node::Operand &literal = node.a.field ? node.b : node.a;
     switch (field.field->type) {
@@ -343,11 +343,10 @@ std::optional<FilterExpression::Equality> equalityIn(const Node &node)
     case FieldType::AutoInc:
         break;
     default:
-        return std::nullopt;
+        return;
     }
-    if (literal.literal.isNull())
-        return std::nullopt;
-    return FilterExpression::Equality{field.field->cell, literal.literal};
+    if (!literal.literal.isNull())
+        found.push_back({field.field->cell, literal.literal});
 }
 
 } // namespace
@@ -371,7 +370,10 @@ bool FilterExpression::matches(const QVariant *cells) const
     return !m_root || evaluate(*m_root, cells, m_caseInsensitive);
 }
 
-std::optional<FilterExpression::Equality> FilterExpression::requiredEquality() const
+std::vector<FilterExpression::Equality> FilterExpression::requiredEqualities() const
 {
-    return m_root ? equalityIn(*m_root) : std::nullopt;
+    std::vector<Equality> found;
+    if (m_root)
+        equalitiesIn(*m_root, found);
+    return found;
 }

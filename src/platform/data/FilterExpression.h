@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // A row filter written as text ("UF = 'SP'", "id_plano_antigo=3 and
 // id_excl_cobertura=5"), compiled once against the dataset's fields:
@@ -33,15 +34,16 @@ public:
     bool isEmpty() const { return !m_root; }
     bool matches(const QVariant *cells) const;
 
-    // A numeric field every row passing the filter holds equal to a value
-    // (the filter is that comparison, or an AND with it), so that an index
-    // led by the field can serve the filter.
+    // The numeric fields every row passing the filter holds equal to a
+    // value (the filter is such a comparison, or an AND of terms among which
+    // they are), in the filter's order, so that an index led by one of the
+    // fields can serve the filter.
     struct Equality
     {
         int cell;
         QVariant value;
     };
-    std::optional<Equality> requiredEquality() const;
+    std::vector<Equality> requiredEqualities() const;
 
     struct Node;
 

@@ -83,3 +83,13 @@ void registerSqlFunctions(QSqlDatabase &db)
     // declaring COLLATE NOCASE and standard tools still open the file.
     check(native, sqlite3_create_collation_v2(native, "NOCASE", SQLITE_UTF8, nullptr, &foldedCompare, nullptr));
 }
+
+QString nocaseKey(QStringView text)
+{
+    // The folding foldedCompare applies to each character.
+    QString key;
+    key.reserve(text.size());
+    for (const char32_t c : text.toUcs4())
+        key.append(QChar::fromUcs4(QChar::toCaseFolded(c)));
+    return key;
+}

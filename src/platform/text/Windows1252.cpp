@@ -31,14 +31,13 @@ namespace Windows1252 {
 
 QString decode(const QByteArray &bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
+    // One character per byte, written in place: files are decoded a line at
+    // a time, millions of lines in an import.
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *destino = out.data();
     for (char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x80 && b <= 0x9F && kHighControls[b - 0x80])
-            out.append(QChar(kHighControls[b - 0x80]));
-        else
-            out.append(QChar(b));
+        *destino++ = b >= 0x80 && b <= 0x9F && kHighControls[b - 0x80] ? QChar(kHighControls[b - 0x80]) : QChar(b);
     }
     return out;
 }
