@@ -10,10 +10,21 @@ QString NomeIndiceOrdenacao(const QString &campo)
     return (QStringLiteral("Idx") + campo).left(30);
 }
 
-void OrdenarPorCampo(ClientDataSet &dataSet, const QString &campo)
+namespace {
+
+// The plain data field of an open dataset that orders it, or null.
+const Field *CampoOrdenavel(const ClientDataSet &dataSet, const QString &campo)
 {
     const Field *field = campo.trimmed().isEmpty() ? nullptr : dataSet.findField(campo);
-    if (!field || field->kind() != FieldKind::Data || !dataSet.isActive())
+    return field && field->kind() == FieldKind::Data && dataSet.isActive() ? field : nullptr;
+}
+
+} // namespace
+
+void OrdenarPorCampo(ClientDataSet &dataSet, const QString &campo)
+{
+    const Field *field = CampoOrdenavel(dataSet, campo);
+    if (!field)
         return;
     const QString nome = NomeIndiceOrdenacao(field->fieldName());
     const IndexDef *atual = dataSet.findIndex(nome);
@@ -36,8 +47,9 @@ void OrdenarGrid(DataGrid &grid, int coluna)
     DataGridModel *modelo = grid.gridModel();
     if (!modelo)
         return;
-    modelo->setBoldColumn(coluna);
     ClientDataSet *dataSet = modelo->dataSource() ? modelo->dataSource()->dataSet() : nullptr;
-    if (dataSet)
-        OrdenarPorCampo(*dataSet, modelo->fieldNameAt(coluna));
+    if (!dataSet || !CampoOrdenavel(*dataSet, modelo->fieldNameAt(coluna)))
+        return;
+    modelo->setBoldColumn(coluna);
+    OrdenarPorCampo(*dataSet, modelo->fieldNameAt(coluna));
 }

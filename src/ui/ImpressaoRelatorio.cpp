@@ -18,6 +18,10 @@ ReportError impressaoRecusada(const QPrinter &impressora)
 {
     const QString destino = impressora.outputFormat() == QPrinter::PdfFormat ? impressora.outputFileName()
                                                                              : impressora.printerName();
+    // With no printer installed the printer has neither a name nor a file.
+    if (destino.isEmpty())
+        return ReportError(QStringLiteral("Não foi possível imprimir o relatório: nenhuma impressora instalada. Para "
+                                          "obtê-lo, escolha \"vídeo\" e exporte-o para PDF na visualização."));
     return ReportError(QStringLiteral("Não foi possível imprimir o relatório em \"%1\".").arg(destino));
 }
 

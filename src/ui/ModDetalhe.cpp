@@ -14,10 +14,27 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+namespace {
+
+// Consultar and Excluir show the record in disabled controls: their text is
+// darkened to stay readable (the style's grey is about 2:1 on the field).
+// Only the record's panel: the window's disabled buttons stay grey.
+void MostrarValoresDesabilitados(QWidget &painel)
+{
+    QPalette cores = painel.palette();
+    const QColor texto(0x4a, 0x4a, 0x4a);
+    for (const QPalette::ColorRole papel : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        cores.setColor(QPalette::Disabled, papel, texto);
+    painel.setPalette(cores);
+}
+
+} // namespace
+
 TfrmModDetalhe::TfrmModDetalhe(QWidget *parent) : TfrmModBase(parent), ui(std::make_unique<Ui::frmModDetalhe>())
 {
     ui->setupUi(this);
     pnlDetalhe = ui->pnlDetalhe;
+    MostrarValoresDesabilitados(*pnlDetalhe);
     dtsDetalhe = new DataSource(this);
     dtsDetalhe->setObjectName(QStringLiteral("dtsDetalhe"));
     ConfigurarAcoes();

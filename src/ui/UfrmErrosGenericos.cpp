@@ -60,7 +60,9 @@ TfrmErrosGenericos::TfrmErrosGenericos(QWidget *parent)
     : TfrmModBase(parent), cdsErros(QStringLiteral("cdsErros")), ui(std::make_unique<Ui::frmErrosGenericos>())
 {
     ui->setupUi(this);
-    setWindowTitle(QString());
+    // The list has no caption; an empty title would make the window system
+    // show the program's name instead.
+    setWindowTitle(QStringLiteral(" "));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     cdsErros.addField({.name = QStringLiteral("Numero"),

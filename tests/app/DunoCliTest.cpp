@@ -70,6 +70,10 @@ Execucao executar(const QString &programa, const QStringList &argumentos, Restri
 {
     QProcess p;
     p.setChildProcessModifier([restricao] { restringir(restricao); });
+    // As under cron or a service: no runtime folder.
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    p.setProcessEnvironment(ambiente);
     if (!saidaPadrao.isEmpty())
         p.setStandardOutputFile(saidaPadrao);
     p.start(programa, argumentos);
@@ -77,13 +81,10 @@ Execucao executar(const QString &programa, const QStringList &argumentos, Restri
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
 }
 
-// The program's lines on standard error, without the notes Qt's GUI
-// platform prints about the machine (a missing runtime folder, say).
+// The lines on standard error: the program's own, nothing of Qt's.
 QStringList mensagens(const Execucao &execucao)
 {
-    QStringList linhas = execucao.erros.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    linhas.removeIf([](const QString &linha) { return linha.startsWith(QLatin1String("QStandardPaths: ")); });
-    return linhas;
+    return execucao.erros.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QByteArray ler(const QString &caminho)
@@ -481,6 +482,7 @@ TEST_F(DunoCli, RelatorioPlanosWritesThePlansReportToAPdf)
     const QString saida = dir.file(QStringLiteral("saida.txt"));
     const Execucao tudo = executar(programa(), {QStringLiteral("relatorio-planos"), todos}, Restricao::Nenhuma, saida);
     ASSERT_EQ(tudo.saida, 0) << tudo.erros.toStdString();
+    EXPECT_EQ(mensagens(tudo), QStringList()) << "nothing but the file's name is written";
     EXPECT_EQ(ler(saida), todos.toUtf8() + "\n");
     const QStringList paginas = paginasDoPdf(todos);
     ASSERT_EQ(paginas.size(), 4); // the first plan takes two pages

@@ -135,6 +135,23 @@ TEST_F(GerarCli, CleanChecksThenAPhase3FileThatParsesBackEntityByEntity)
     EXPECT_EQ(contar(QStringLiteral("SELECT count(*) AS N FROM TB_CONTROLE WHERE lg_gerar_arq = 'S'")), 3);
 }
 
+TEST_F(GerarCli, AValueThatCannotBeConvertedIsPrintedAfterTheLinesFoundBeforeIt)
+{
+    gravarPlanoValido(1, QStringLiteral("A"));
+    gravarPlanoValido(2, QStringLiteral("B"));
+    exec(QStringLiteral("UPDATE TB_PLANO_ANTIGO SET nr_reg_oper = '654321' WHERE id_plano_antigo = 1"));
+    exec(QStringLiteral("UPDATE TB_PLANO_ANTIGO SET dt_inic_comerc = '19950a' WHERE id_plano_antigo = 2"));
+    plano.reset();
+    lookup.reset();
+    conexao.reset();
+    for (const char *comando : {"criticar", "gerar"}) {
+        const Saida saida = rodar({QLatin1String(comando)});
+        EXPECT_EQ(saida.codigo, 1) << comando;
+        EXPECT_EQ(saida.padrao, QStringLiteral("1\tPlano A: Registro da Operadora inválido no Plano\n")) << comando;
+        EXPECT_TRUE(saida.erros.contains(QStringLiteral("'0a' não é um valor inteiro válido"))) << saida.erros.toStdString();
+    }
+}
+
 TEST_F(GerarCli, FindingsArePrintedNumberedAndNoFileIsWritten)
 {
     gravarPlanoValido(1, QStringLiteral("A"));

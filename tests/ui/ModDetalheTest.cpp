@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -189,6 +190,36 @@ TEST_F(ModDetalhe, EachModeSetsItsCaptionPanelsAndActions)
         EXPECT_TRUE(janela.actImprimirTela->isEnabled());
     }
     EXPECT_TRUE(TestPresenter::global().messages().isEmpty());
+}
+
+// WCAG's contrast ratio of two colours.
+double contraste(const QColor &a, const QColor &b)
+{
+    const auto luminancia = [](const QColor &c) {
+        const auto canal = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * canal(c.redF()) + 0.7152 * canal(c.greenF()) + 0.0722 * canal(c.blueF());
+    };
+    const double l1 = luminancia(a);
+    const double l2 = luminancia(b);
+    return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05);
+}
+
+TEST_F(ModDetalhe, ConsultarShowsItsDisabledValuesReadably)
+{
+    TfrmDHospital janela(cdsHosp);
+    janela.DefinirDataSetLista(&cdsLista);
+    janela.ChaveValor = QVariantList{1};
+    janela.DefinirModo(2);
+    janela.show();
+    // As the program's windows disable the record's controls there.
+    janela.edtNome->setEnabled(false);
+    const QPalette cores = janela.edtNome->palette();
+    EXPECT_GE(contraste(cores.color(QPalette::Disabled, QPalette::Text), cores.color(QPalette::Disabled, QPalette::Base)),
+              4.5);
+    const QPalette painel = janela.pnlDetalhe->palette();
+    EXPECT_GE(contraste(painel.color(QPalette::Disabled, QPalette::WindowText),
+                        painel.color(QPalette::Disabled, QPalette::Window)),
+              4.5);
 }
 
 TEST_F(ModDetalhe, ActionsCarryTheirHintsAndShortcuts)

@@ -274,9 +274,12 @@ TEST_F(ModLista, ClickingATitleSortsAscendingThenDescendingThenAscendingWithItsM
     EXPECT_EQ(lista->cdsLista.indexNames(),
               (QStringList{ClientDataSet::DefaultOrder, ClientDataSet::ChangeIndex, QStringLiteral("Idxnm_teste")}));
 
-    // A lookup column does not sort.
+    // A lookup column does not sort, and the marks stay on the sorted one.
     clicarTitulo(QStringLiteral("Segmentacao"));
     EXPECT_EQ(lista->cdsLista.indexName(), QStringLiteral("Idxnm_teste"));
+    EXPECT_TRUE(titulo(nome, Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(titulo(QStringLiteral("Segmentacao"), Qt::FontRole).isValid());
+    EXPECT_EQ(lista->RxDBGridLista->horizontalHeader()->sortIndicatorSection(), colunaDoCampo(nome));
 
     // A long field name sorts under an index name cut to 30 characters.
     clicarTitulo(CampoComprido);

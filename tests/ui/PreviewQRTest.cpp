@@ -554,4 +554,17 @@ TEST_F(PreviewQR, PrintingSendsThePagesOfTheRangeWithTheCopiesAsked)
         EXPECT_EQ(erro.message(), QStringLiteral("Não foi possível imprimir o relatório em \"%1\".")
                                       .arg(dir.file(QStringLiteral("falta/impresso.pdf"))));
     }
+
+    // No printer installed: the printer has no name and no file.
+    QPrinter nenhuma(QPrinter::HighResolution);
+    nenhuma.setOutputFormat(QPrinter::PdfFormat);
+    nenhuma.setOutputFileName(QString());
+    try {
+        ImpressaoRelatorio::Imprimir(*relatorio, nenhuma, 1);
+        ADD_FAILURE() << "printed with no printer";
+    } catch (const ReportError &erro) {
+        EXPECT_EQ(erro.message(), QStringLiteral("Não foi possível imprimir o relatório: nenhuma impressora instalada. "
+                                                 "Para obtê-lo, escolha \"vídeo\" e exporte-o para PDF na "
+                                                 "visualização."));
+    }
 }

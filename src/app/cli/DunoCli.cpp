@@ -6,11 +6,16 @@
 #include "ConsolePresenter.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +37,24 @@ int uso()
                "  --banco   usa este arquivo de dados em vez do indicado no duno.ini\n",
                stderr);
     return SaidaUso;
+}
+
+// Drawing needs the user's runtime folder, which a session opened without a
+// login (cron, a service) lacks; Qt would then make one of its own and say
+// so, in English, on standard error. The same private folder is made here.
+void PrepararPastaExecucao()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QByteArray pasta = QFile::encodeName(QDir::tempPath()) + "/runtime-duno-" + QByteArray::number(getuid());
+    struct stat estado;
+    if (::mkdir(pasta.constData(), 0700) != 0 && errno != EEXIST)
+        return;
+    // A folder left by someone else, or open to others, is not used.
+    if (::lstat(pasta.constData(), &estado) != 0 || !S_ISDIR(estado.st_mode) || estado.st_uid != getuid()
+        || (estado.st_mode & 0077) != 0)
+        return;
+    qputenv("XDG_RUNTIME_DIR", pasta);
 }
 
 } // namespace
@@ -65,6 +88,7 @@ int main(int argc, char **argv)
     std::unique_ptr<QCoreApplication> app;
     if (comando->desenha) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        PrepararPastaExecucao();
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);

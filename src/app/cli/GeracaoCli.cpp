@@ -129,7 +129,8 @@ bool GeracaoCli::Criticar(const EscolhaFases &fases)
     for (const QString &linha : erros)
         std::fprintf(stdout, "%d\t%s\n", ++numero, qUtf8Printable(linha.trimmed().left(400)));
     std::fflush(stdout);
-    if (!aprovado && erros.isEmpty() && !m_dm->FalhaInesperada().isEmpty())
+    // An error that stopped the checks comes after what they found before it.
+    if (!aprovado && !m_dm->FalhaInesperada().isEmpty())
         contexto.console.errorBox(m_dm->FalhaInesperada());
     return aprovado;
 }

@@ -37,6 +37,42 @@ public:
         return metrics.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, text).height() / dotsPerMm;
     }
 
+    // The text with a break allowed between any two characters of each word
+    // wider than the line (U+200B, drawn as nothing): wrapping then keeps
+    // such a word (a long address, a code without spaces) inside the width
+    // instead of running it past the edge. Other words are left whole.
+    QString breakLongWords(const QString &text, const ReportFont &font, double widthMm)
+    {
+        const QFontMetricsF &metrics = metricsOf(font);
+        const double width = widthMm * Resolution / ReportUnits::MillimetresPerInch;
+        if (metrics.horizontalAdvance(text) <= width)
+            return text;
+        QString out;
+        out.reserve(text.size());
+        qsizetype i = 0;
+        while (i < text.size()) {
+            if (text.at(i).isSpace()) {
+                out += text.at(i++);
+                continue;
+            }
+            qsizetype fim = i;
+            while (fim < text.size() && !text.at(fim).isSpace())
+                ++fim;
+            const QString word = text.mid(i, fim - i);
+            if (metrics.horizontalAdvance(word) <= width) {
+                out += word;
+            } else {
+                for (qsizetype k = 0; k < word.size(); ++k) {
+                    out += word.at(k);
+                    if (k + 1 < word.size() && !word.at(k).isHighSurrogate())
+                        out += QChar(0x200B);
+                }
+            }
+            i = fim;
+        }
+        return out;
+    }
+
 private:
     static constexpr double Resolution = ReportUnits::TextDotsPerInch;
 
@@ -235,7 +271,10 @@ double Report::Layout::bandHeight(const ReportBand &band, std::vector<double> &t
         const ReportElement &element = band.elements[i];
         if (element.kind != PageItem::Kind::Text || !element.stretch)
             continue;
-        textHeights[i] = m_measure.height(textOf(element), element.font, element.rect.width(), element.wordWrap);
+        const QString text = element.wordWrap
+                                 ? m_measure.breakLongWords(textOf(element), element.font, element.rect.width())
+                                 : textOf(element);
+        textHeights[i] = m_measure.height(text, element.font, element.rect.width(), element.wordWrap);
         height = qMax(height, element.rect.top() + qMax(element.rect.height(), textHeights[i]) + band.stretchPadding);
     }
     return height;
@@ -289,7 +328,8 @@ void Report::Layout::print(ReportBand &band, bool breakable)
         out.lineWidth = element.lineWidth;
         out.fill = element.fill;
         if (element.kind == PageItem::Kind::Text) {
-            out.text = textOf(element);
+            out.text = element.wordWrap ? m_measure.breakLongWords(textOf(element), element.font, rect.width())
+                                        : textOf(element);
             out.font = element.font;
             out.flags = int(element.alignment) | (element.wordWrap ? int(Qt::TextWordWrap) : 0);
             out.pageNumbers = element.fieldName.isEmpty() && !element.value

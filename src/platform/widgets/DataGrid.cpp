@@ -16,8 +16,13 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     verticalHeader()->hide();
     horizontalHeader()->setSectionsClickable(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (!m_model)
+            return;
+        emit titleClicked(m_model->fieldNameAt(section));
+        // The header moves its marker to any title clicked; the marker shows
+        // the order the data has, which a column that does not sort keeps.
         if (m_model)
-            emit titleClicked(m_model->fieldNameAt(section));
+            showSortMarker();
     });
 }
 

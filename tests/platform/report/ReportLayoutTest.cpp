@@ -1,6 +1,8 @@
 #include "ReportSamples.h"
 
 #include <QColor>
+#include <QFontMetricsF>
+#include <QImage>
 #include <numeric>
 #include <gtest/gtest.h>
 
@@ -75,6 +77,34 @@ TEST(ReportLayout, AWrappingTextGrowsItsBandAndPushesTheNextRowDown)
     EXPECT_DOUBLE_EQ(messages[0].height(), 5);
     EXPECT_GT(messages[1].height(), 10); // several lines
     EXPECT_NEAR(messages[2].top(), messages[1].bottom(), 1e-9);
+}
+
+TEST(ReportLayout, AWordLongerThanTheLineWrapsInsideItsColumnAndKeepsEveryCharacter)
+{
+    const QString palavra = QString(200, QLatin1Char('x')).replace(QLatin1Char('x'), QStringLiteral("Ab"));
+    ClientDataSet ds;
+    fillErrorLines(ds, {palavra, QStringLiteral("palavras curtas ficam inteiras")});
+    Report report;
+    shapeReport(report, ds);
+    const auto prepared = report.prepare();
+    std::vector<const PageItem *> messages;
+    for (const PageItem &item : prepared->page(0).items)
+        if (item.band == BandKind::Detail && item.column == 1)
+            messages.push_back(&item);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_GT(messages[0]->rect.height(), 10) << "the word takes several lines";
+    EXPECT_EQ(QString(messages[0]->text).remove(QChar(0x200B)), palavra);
+    EXPECT_EQ(messages[1]->text, QStringLiteral("palavras curtas ficam inteiras"));
+
+    QFont fonte(messages[0]->font.family);
+    fonte.setPointSizeF(messages[0]->font.pointSize);
+    QImage pagina(1, 1, QImage::Format_Mono);
+    pagina.setDotsPerMeterX(qRound(1200 / 25.4 * 1000));
+    pagina.setDotsPerMeterY(qRound(1200 / 25.4 * 1000));
+    const QFontMetricsF medida(fonte, &pagina);
+    const double largura = messages[0]->rect.width() * 1200 / 25.4;
+    EXPECT_LE(medida.boundingRect(QRectF(0, 0, largura, 1e9), messages[0]->flags, messages[0]->text).width(),
+              largura + 1);
 }
 
 TEST(ReportLayout, ABeforePrintHookColoursRowsAndTheColoursCanBeReadBack)
