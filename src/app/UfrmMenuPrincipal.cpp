@@ -3,6 +3,7 @@
 #include "AreaJanelas.h"
 #include "AtualizacaoEsquema.h"
 #include "Icones.h"
+#include "TeclasAcesso.h"
 #include "TratamentoErros.h"
 #include "UDmConexao.h"
 #include "UTOperadora.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -213,12 +215,25 @@ void TfrmMenuPrincipal::CriarMenu()
 
     QMenu *ajuda = MainMenu->addMenu(QStringLiteral("Ajuda"));
     ajuda->addAction(actSobreSistema);
+
+    AtribuirTeclasAcesso(MainMenu);
+    // F10 selects the menu bar, as Alt alone does.
+    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, MainMenu, [this] {
+        if (!MainMenu->actions().isEmpty())
+            MainMenu->setActiveAction(MainMenu->actions().constFirst());
+    });
 }
 
 void TfrmMenuPrincipal::CriarBarrasAtalhos()
 {
     ToolBarDUNO->addActions({actPlanosAntigos, actEstabSaude, actMunicipios, actArqGerar, actBackup});
     pnlToolBar->addActions({actPlanosAntigos, actArqImportar, actSair});
+    // The shortcut bars' buttons are reached with Tab too.
+    for (QToolBar *barra : {ToolBarDUNO, pnlToolBar})
+        for (QAction *acao : barra->actions())
+            if (QWidget *botao = barra->widgetForAction(acao))
+                botao->setFocusPolicy(Qt::TabFocus);
 }
 
 void TfrmMenuPrincipal::Importar()

@@ -1,4 +1,5 @@
 #include "DunoApplication.h"
+#include "EstiloDuno.h"
 #include "InicioPrograma.h"
 #include "WidgetPresenter.h"
 
@@ -9,6 +10,7 @@
 int main(int argc, char *argv[])
 {
     DunoApplication app(argc, argv);
+    QApplication::setStyle(new EstiloDuno);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QTranslator traducaoQt;
     if (traducaoQt.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),

@@ -97,6 +97,9 @@ TfrmDEstabSaude::TfrmDEstabSaude(QWidget *parent) : TfrmModDetalhe(parent), ui(s
 
 TfrmDEstabSaude::~TfrmDEstabSaude()
 {
+    // The base's destructor still ends the record, which this window's part,
+    // gone by then, must not hear.
+    disconnect(dtsDetalhe, nullptr, this, nullptr);
     dmMunicipio->FiltrarUF(QString());
 }
 

@@ -1,5 +1,6 @@
 #include "AreaJanelas.h"
 #include "DataGrid.h"
+#include "EstiloDuno.h"
 #include "ModalDriver.h"
 #include "ModulosRegistro.h"
 #include "TempDir.h"
@@ -76,10 +77,19 @@ QStringList itens(const QMenu *menu)
     return textos;
 }
 
+// The caption without its access key.
+QString semTecla(QString texto)
+{
+    for (qsizetype i = 0; i < texto.size(); ++i)
+        if (texto.at(i) == QLatin1Char('&'))
+            texto.remove(i, 1);
+    return texto;
+}
+
 QMenu *menuDe(const TfrmMenuPrincipal &janela, const QString &titulo)
 {
     for (QAction *item : janela.MainMenu->actions())
-        if (item->text() == titulo)
+        if (semTecla(item->text()) == titulo)
             return item->menu();
     return nullptr;
 }
@@ -165,6 +175,43 @@ protected:
 
 } // namespace
 
+TEST_F(MenuPrincipalTest, TheMenusAreReachedFromTheKeyboardAlone)
+{
+    conectar();
+    QApplication::setStyle(new EstiloDuno);
+    TfrmMenuPrincipal menu;
+    menu.show();
+    QApplication::setActiveWindow(&menu);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&menu));
+    const auto ativo = [&] {
+        return menu.MainMenu->activeAction() ? semTecla(menu.MainMenu->activeAction()->text()) : QString();
+    };
+
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &menu, Qt::Key_F10);
+    EXPECT_EQ(ativo(), QStringLiteral("Arquivo")) << "F10";
+    QTest::keyClick(menu.MainMenu, Qt::Key_Escape);
+    EXPECT_EQ(ativo(), QString());
+
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &menu, Qt::Key_Alt);
+    EXPECT_EQ(ativo(), QStringLiteral("Arquivo")) << "Alt alone";
+    QTest::keyClick(menu.MainMenu, Qt::Key_Escape);
+
+    // Alt+C opens "Cadastros", P its "Planos Antigos".
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &menu, Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+    EXPECT_EQ(QApplication::activePopupWidget(), menuDe(menu, QStringLiteral("Cadastros       ")));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_P);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.mdiArea->activeSubWindow() != nullptr; }, 2000));
+    EXPECT_NE(qobject_cast<TfrmLPlanoAntigo *>(menu.mdiArea->activeSubWindow()->widget()), nullptr);
+
+    // The shortcut bar's buttons take the focus from Tab.
+    for (QAction *acao : menu.ToolBarDUNO->actions())
+        EXPECT_EQ(menu.ToolBarDUNO->widgetForAction(acao)->focusPolicy(), Qt::TabFocus)
+            << acao->objectName().toStdString();
+    menu.mdiArea->closeAllSubWindows();
+    apagarJanelasFechadas();
+}
+
 TEST_F(MenuPrincipalTest, MenuShortcutBarsAndCaptionAsTheOperatorSeesThem)
 {
     conectar();
@@ -175,16 +222,18 @@ TEST_F(MenuPrincipalTest, MenuShortcutBarsAndCaptionAsTheOperatorSeesThem)
     QStringList menus;
     for (QAction *item : menu.MainMenu->actions())
         menus << item->text();
-    EXPECT_EQ(menus, (QStringList{"Arquivo", "Cadastros       ", "Consultas      ", "Relatórios", "Ferramentas",
-                                  "Janelas", "Ajuda"}));
+    // Each menu and item has its access key: the caption's own, or one
+    // chosen without clashes.
+    EXPECT_EQ(menus, (QStringList{"&Arquivo", "&Cadastros       ", "C&onsultas      ", "&Relatórios", "&Ferramentas",
+                                  "&Janelas", "Aj&uda"}));
     const std::pair<const char *, QStringList> esperados[] = {
-        {"Arquivo", {"Importar", "Gerar e enviar para ZIV", "Enviar arquivos (oculto)", "-", "Sair"}},
-        {"Cadastros       ", {"Planos Antigos", "Estabelecimentos de Saúde", "Rede hospitalar (em lote)"}},
+        {"Arquivo", {"&Importar", "&Gerar e enviar para ZIV", "&Enviar arquivos (oculto)", "-", "&Sair"}},
+        {"Cadastros       ", {"&Planos Antigos", "&Estabelecimentos de Saúde", "&Rede hospitalar (em lote)"}},
         {"Consultas      ", {"&Municípios"}},
-        {"Relatórios", {"Relatório de Planos Antigos"}},
-        {"Ferramentas", {"Calculadora (oculto)", "Backup", "Restore", "-", "Exibe barra de atalhos"}},
-        {"Janelas", {"Em cascata", "Na horizontal", "Na vertical", "&Minimiza todas"}},
-        {"Ajuda", {"Sobre o sistema..."}},
+        {"Relatórios", {"&Relatório de Planos Antigos"}},
+        {"Ferramentas", {"&Calculadora (oculto)", "&Backup", "&Restore", "-", "&Exibe barra de atalhos"}},
+        {"Janelas", {"&Em cascata", "&Na horizontal", "Na &vertical", "&Minimiza todas"}},
+        {"Ajuda", {"&Sobre o sistema..."}},
     };
     for (const auto &[titulo, esperado] : esperados) {
         const QMenu *itensMenu = menuDe(menu, QString::fromUtf8(titulo));
@@ -413,7 +462,7 @@ TEST_F(MenuPrincipalTest, TheWindowMenuArrangesAndListsTheOpenChildWindows)
     QMenu *janelas = menuDe(menu, QStringLiteral("Janelas"));
     ASSERT_NE(janelas, nullptr);
     emit janelas->aboutToShow();
-    EXPECT_EQ(itens(janelas), (QStringList{"Em cascata", "Na horizontal", "Na vertical", "&Minimiza todas", "-",
+    EXPECT_EQ(itens(janelas), (QStringList{"&Em cascata", "&Na horizontal", "Na &vertical", "&Minimiza todas", "-",
                                            "&1 Consulta de Municípios", "&2 " + frmLEstabSaude->windowTitle()}));
     EXPECT_FALSE(janelas->actions().at(5)->isChecked());
     EXPECT_TRUE(janelas->actions().at(6)->isChecked());
