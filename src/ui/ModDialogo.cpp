@@ -4,8 +4,11 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QStyle>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -84,4 +87,32 @@ TfrmModDialogo::TfrmModDialogo(QWidget *parent) : TfrmModBase(parent)
 void TfrmModDialogo::Confirmar()
 {
     accept();
+}
+
+void TfrmModDialogo::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+                       && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    QWidget *foco = focusWidget();
+    const bool variasLinhas = qobject_cast<QPlainTextEdit *>(foco) || qobject_cast<QTextEdit *>(foco);
+    if (enter && !variasLinhas && actConfirmar->isEnabled() && actConfirmar->isVisible()) {
+        actConfirmar->trigger();
+        return;
+    }
+    TfrmModBase::keyPressEvent(event);
+}
+
+void TfrmModDialogo::showEvent(QShowEvent *event)
+{
+    TfrmModBase::showEvent(event);
+    QWidget *foco = focusWidget();
+    if (foco && pnlFundo->isAncestorOf(foco))
+        return;
+    for (QWidget *w = pnlFundo->nextInFocusChain(); w && w != pnlFundo; w = w->nextInFocusChain()) {
+        if (pnlFundo->isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }

@@ -3,7 +3,9 @@
 #include "ModBase.h"
 
 class QAction;
+class QKeyEvent;
 class QLabel;
+class QShowEvent;
 class QToolButton;
 class QWidget;
 
@@ -33,4 +35,11 @@ protected:
     // Closes with OK. Dialogs that check their input first override it and
     // confirm only when the input is valid.
     virtual void Confirmar();
+
+    // Enter confirms (Esc cancels, as in every dialog), except in a box
+    // that takes several lines.
+    void keyPressEvent(QKeyEvent *event) override;
+    // The cursor starts in the first field of the dialog's area, not on the
+    // bar's buttons, unless the dialog has put it somewhere there itself.
+    void showEvent(QShowEvent *event) override;
 };

@@ -20,6 +20,7 @@
 #include <QPrintDialog>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <cmath>
 
@@ -68,6 +69,8 @@ TfrmPreviewQR::TfrmPreviewQR(std::shared_ptr<PreparedReport> relatorio, QWidget 
 {
     ui->setupUi(this);
     ui->QRPreview->setBackgroundRole(QPalette::Dark);
+    // Esc closes the preview, as it closes a dialog.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 
     using IconesPreview::Icone;
     const std::pair<QToolButton *, Icone> icones[] = {
