@@ -339,6 +339,11 @@ void TfrmModLista::Executar(QAction *acao)
         BusyCursor ampulheta;
         AbrirDetalhe(modo);
     });
+    // The record's window has closed: the keyboard is back in the list.
+    if (isVisible()) {
+        window()->activateWindow();
+        RxDBGridLista->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TfrmModLista::DuploClique()

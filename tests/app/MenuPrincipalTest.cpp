@@ -3,8 +3,10 @@
 #include "EstiloDuno.h"
 #include "ModalDriver.h"
 #include "ModulosRegistro.h"
+#include "PlanosExemplo.h"
 #include "TempDir.h"
 #include "TestPresenter.h"
+#include "UFrameFiltro.h"
 #include "UDmConexao.h"
 #include "UfrmBackupRestore.h"
 #include "UfrmDlgGerarArq.h"
@@ -210,6 +212,57 @@ TEST_F(MenuPrincipalTest, TheMenusAreReachedFromTheKeyboardAlone)
             << acao->objectName().toStdString();
     menu.mdiArea->closeAllSubWindows();
     apagarJanelasFechadas();
+}
+
+// One whole task by keys only: the plan list from the menu, a filter, a
+// plan opened and closed, the list closed.
+TEST_F(MenuPrincipalTest, APlanIsFoundOpenedAndClosedWithoutTheMouse)
+{
+    conectar();
+    for (const QString &sql : SqlPlanosExemplo())
+        ASSERT_TRUE(QSqlQuery(conexao->ADOConnection.database()).exec(sql)) << sql.toStdString();
+    QApplication::setStyle(new EstiloDuno);
+    TfrmMenuPrincipal menu;
+    menu.show();
+    QApplication::setActiveWindow(&menu);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&menu));
+    const auto foco = [] { return QApplication::focusWidget(); };
+    const auto nomeDoFoco = [&] { return foco() ? foco()->objectName().toStdString() : std::string("(nenhum)"); };
+
+    QTest::keyClick(foco() ? foco() : &menu, Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_P);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.mdiArea->activeSubWindow() != nullptr; }, 2000));
+    auto *lista = qobject_cast<TfrmLPlanoAntigo *>(menu.mdiArea->activeSubWindow()->widget());
+    ASSERT_NE(lista, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return foco() && lista->isAncestorOf(foco()); }, 2000)) << nomeDoFoco();
+    const int todos = lista->cdsLista.recordCount();
+    ASSERT_GE(todos, 3);
+
+    EXPECT_EQ(foco(), lista->FrameFiltro1->EdtString) << nomeDoFoco();
+    QTest::keyClicks(foco(), QStringLiteral("Alfa"));
+    QTest::keyClick(foco(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(lista->cdsLista.recordCount(), 1);
+
+    // Tab to the list, Enter opens the plan, Esc closes it.
+    for (int i = 0; i < 20 && foco() != lista->RxDBGridLista; ++i)
+        QTest::keyClick(foco(), Qt::Key_Tab);
+    ASSERT_EQ(foco(), lista->RxDBGridLista) << nomeDoFoco();
+    QWidget *planoAberto = nullptr;
+    whenModal<QWidget>([&](QWidget *plano) {
+        planoAberto = plano;
+        QTest::keyClick(foco() && plano->isAncestorOf(foco()) ? foco() : plano, Qt::Key_Escape);
+    });
+    QTest::keyClick(foco(), Qt::Key_Return);
+    ASSERT_NE(planoAberto, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 2000));
+    EXPECT_TRUE(TestPresenter::global().messages().isEmpty());
+
+    // Back in the list, Ctrl+F4 closes it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return foco() && lista->isAncestorOf(foco()); }, 2000)) << nomeDoFoco();
+    QTest::keyClick(foco() ? foco() : lista, Qt::Key_F4, Qt::ControlModifier);
+    apagarJanelasFechadas();
+    EXPECT_TRUE(menu.mdiArea->subWindowList().isEmpty());
 }
 
 TEST_F(MenuPrincipalTest, MenuShortcutBarsAndCaptionAsTheOperatorSeesThem)
