@@ -1,21 +1,19 @@
 #include "DunoApplication.h"
 #include "EstiloDuno.h"
 #include "InicioPrograma.h"
+#include "TraducaoQt.h"
 #include "WidgetPresenter.h"
 
-#include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
+    const auto localidade = LocalidadeAntesDaAplicacao();
     DunoApplication app(argc, argv);
+    LocalidadeDepoisDaAplicacao(localidade);
     QApplication::setStyle(new EstiloDuno);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    QTranslator traducaoQt;
-    if (traducaoQt.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
-                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&traducaoQt);
+    InstalarTraducaoQt(app);
 
     WidgetPresenter presenter;
     setPresenter(&presenter);
