@@ -20,6 +20,8 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -344,6 +346,17 @@ void TfrmModLista::Executar(QAction *acao)
         window()->activateWindow();
         RxDBGridLista->setFocus(Qt::OtherFocusReason);
     }
+}
+
+QSize TfrmModLista::sizeHint() const
+{
+    const QSize conteudo = TfrmModBase::sizeHint();
+    const auto *moldura = qobject_cast<const QMdiSubWindow *>(parentWidget());
+    const QMdiArea *area = moldura ? moldura->mdiArea() : nullptr;
+    if (!area)
+        return conteudo;
+    const QSize espaco = area->viewport()->size();
+    return conteudo.expandedTo(QSize(espaco.width() * 85 / 100, espaco.height() * 80 / 100)).boundedTo(espaco);
 }
 
 void TfrmModLista::DuploClique()

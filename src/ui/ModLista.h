@@ -33,6 +33,11 @@ public:
     explicit TfrmModLista(QWidget *parent = nullptr);
     ~TfrmModLista() override;
 
+    // Inside the main window a list opens on most of its area (the main
+    // window places child windows at their size hint), never smaller than
+    // its contents need.
+    QSize sizeHint() const override;
+
     QString SqlBase() const { return m_sqlBase; }
     bool SqlBaseTemWhere() const { return m_sqlBaseTemWhere; }
 

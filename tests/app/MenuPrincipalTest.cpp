@@ -182,6 +182,7 @@ TEST_F(MenuPrincipalTest, TheMenusAreReachedFromTheKeyboardAlone)
     conectar();
     QApplication::setStyle(new EstiloDuno);
     TfrmMenuPrincipal menu;
+    menu.resize(1600, 1000);
     menu.show();
     QApplication::setActiveWindow(&menu);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&menu));
@@ -205,6 +206,9 @@ TEST_F(MenuPrincipalTest, TheMenusAreReachedFromTheKeyboardAlone)
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_P);
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu.mdiArea->activeSubWindow() != nullptr; }, 2000));
     EXPECT_NE(qobject_cast<TfrmLPlanoAntigo *>(menu.mdiArea->activeSubWindow()->widget()), nullptr);
+    // The list opens on most of the main window's area.
+    EXPECT_GE(menu.mdiArea->activeSubWindow()->width(), menu.mdiArea->viewport()->width() * 7 / 10);
+    EXPECT_GE(menu.mdiArea->activeSubWindow()->height(), menu.mdiArea->viewport()->height() * 7 / 10);
 
     // The shortcut bar's buttons take the focus from Tab.
     for (QAction *acao : menu.ToolBarDUNO->actions())

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -61,10 +62,18 @@ TEST_F(FrmLEstabSaude, ShowsTheEstablishmentsWithTheirMunicipalityAndEmptiesZero
                    {"Data do contrato", 124}};
     DataGrid *grade = janela->RxDBGridLista;
     ASSERT_EQ(grade->gridColumnCount(), 9);
+    // The widths grow with the font and never cut a title or a CNPJ.
+    const double escala = qMax(1.0, grade->fontMetrics().averageCharWidth() / 6.0);
+    QFont negrito = grade->horizontalHeader()->font();
+    negrito.setBold(true);
     for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(grade->columnTitle(i), QString::fromUtf8(colunas[i].titulo));
-        EXPECT_EQ(grade->columnWidth(i), colunas[i].largura) << colunas[i].titulo;
+        EXPECT_GE(grade->columnWidth(i), qRound(colunas[i].largura * escala)) << colunas[i].titulo;
+        EXPECT_GT(grade->columnWidth(i), QFontMetrics(negrito).horizontalAdvance(grade->columnTitle(i)))
+            << colunas[i].titulo;
     }
+    EXPECT_GT(grade->columnWidth(0), grade->fontMetrics().horizontalAdvance(QStringLiteral("12.ABC.345/01DE-35")));
+    EXPECT_GT(grade->columnWidth(6), grade->fontMetrics().horizontalAdvance(QStringLiteral("28/12/2000")));
 
     EXPECT_EQ(coluna(cds, "nm_razao_social_estab_saude"),
               (QStringList{"Beta", "Clínica Alfa", "Hospital Zeta"}));

@@ -3,10 +3,38 @@
 #include "DataGridModel.h"
 #include "SilentAbort.h"
 #include "data/DataSource.h"
+#include "data/Field.h"
+#include "data/FieldFormat.h"
 #include "interaction/Presenter.h"
 
 #include <QHeaderView>
 #include <QScopedValueRollback>
+#include <QStyle>
+
+namespace {
+
+// The widest text the field shows through its mask or as a date (a CNPJ,
+// "28/12/2000"), empty for fields whose values have no fixed form.
+QString ValorMaisLargo(const Field &field)
+{
+    const FieldDef &def = field.def();
+    switch (def.type) {
+    case FieldType::Date:
+        return displayText(QDate(2000, 12, 28), def);
+    case FieldType::DateTime:
+        return displayText(dateTimeValue(QDate(2000, 12, 28), QTime(23, 58, 58)), def);
+    case FieldType::String:
+        return def.editMask.isEmpty() ? QString() : displayText(QString(def.size, QLatin1Char('8')), def);
+    default:
+        return QString();
+    }
+}
+
+// The windows' column widths are pixels for the smaller font of the desktop
+// the operators came from, whose average character was 6 pixels wide.
+constexpr double LarguraMediaOriginal = 6.0;
+
+} // namespace
 
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
 {
@@ -80,10 +108,23 @@ void DataGrid::modelReset()
     if (!m_model)
         return;
     const int charWidth = fontMetrics().averageCharWidth();
+    const double escala = qMax(1.0, charWidth / LarguraMediaOriginal);
+    QFont fonteTitulo = horizontalHeader()->font();
+    fonteTitulo.setBold(true); // the sorted column's title is bold
+    const QFontMetrics titulos(fonteTitulo);
+    // Room for the cell's margins, and in a title for the sort marker.
+    const int margem = 8;
+    const int margemTitulo = 2 * margem + style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, this);
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const Field *f = m_model->fieldAt(c);
         const int pixels = m_widths.value(f->fieldName().toUpper(), -1);
-        setColumnWidth(c, pixels >= 0 ? pixels : qMin(f->displayWidth(), 60) * charWidth + 8);
+        int largura = pixels >= 0 ? qRound(pixels * escala) : qMin(f->displayWidth(), 60) * charWidth + margem;
+        // Never narrower than the title or than a value of the field's form.
+        largura = qMax(largura, titulos.horizontalAdvance(m_model->headerData(c, Qt::Horizontal).toString())
+                                    + margemTitulo);
+        if (const QString maisLargo = ValorMaisLargo(*f); !maisLargo.isEmpty())
+            largura = qMax(largura, fontMetrics().horizontalAdvance(maisLargo) + margem);
+        setColumnWidth(c, largura);
         setColumnHidden(c, m_hidden.contains(f->fieldName().toUpper()));
     }
     showSortMarker();

@@ -52,8 +52,10 @@ TEST_F(Grid, ModelShowsVisibleFieldsWithLabelsAndFormats)
     model->setColumns({QStringLiteral("nome"), QStringLiteral("oculto")});
     EXPECT_EQ(model->columnCount(), 2);
     EXPECT_EQ(grid.columnWidth(0), 20 * grid.fontMetrics().averageCharWidth() + 8);
+    // The windows' pixel widths are for a font whose characters were 6
+    // pixels wide on average: they grow with the font in use.
     grid.setColumnPixelWidth(QStringLiteral("nome"), 200);
-    EXPECT_EQ(grid.columnWidth(0), 200);
+    EXPECT_EQ(grid.columnWidth(0), qRound(200 * qMax(1.0, grid.fontMetrics().averageCharWidth() / 6.0)));
 }
 
 TEST_F(Grid, CurrentRowAndCursorMoveTogether)
