@@ -148,6 +148,9 @@ TfrmModLista::TfrmModLista(QWidget *parent)
 
     actExibeFiltros->setChecked(true);
     connect(actExibeFiltros, &QAction::toggled, ui->pnlFiltro, &QWidget::setVisible);
+    // Room the window gains (maximised, tiled) goes to the list, not the filter.
+    ui->splLista->setStretchFactor(0, 0);
+    ui->splLista->setStretchFactor(1, 1);
     connect(actNovo, &QAction::triggered, this, [this] { Executar(actNovo); });
     connect(actConsultar, &QAction::triggered, this, [this] { Executar(actConsultar); });
     connect(actAlterar, &QAction::triggered, this, [this] { Executar(actAlterar); });

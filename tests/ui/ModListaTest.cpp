@@ -301,6 +301,19 @@ TEST_F(ModLista, SortingIgnoresBlankAndUnknownFieldsAndAClosedDataset)
     EXPECT_FALSE(lista->cdsLista.isActive());
 }
 
+TEST_F(ModLista, ATallerWindowGivesItsRoomToTheListNotTheFilter)
+{
+    mostrar();
+    auto *filtro = lista->findChild<QWidget *>(QStringLiteral("pnlFiltro"));
+    ASSERT_NE(filtro, nullptr);
+    const int antes = filtro->height();
+    const int grade = lista->RxDBGridLista->height();
+    lista->resize(lista->width(), lista->height() + 400);
+    QApplication::processEvents();
+    EXPECT_EQ(filtro->height(), antes);
+    EXPECT_GE(lista->RxDBGridLista->height(), grade + 350);
+}
+
 TEST_F(ModLista, CountTextsFollowTheRows)
 {
     const struct
