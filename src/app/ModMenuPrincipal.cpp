@@ -14,6 +14,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TfrmModMenuPrincipal::TfrmModMenuPrincipal(QWidget *parent) : TfrmModBase(parent)
 {
     setObjectName(QStringLiteral("frmMenuPrincipal"));
@@ -136,16 +138,23 @@ void TfrmModMenuPrincipal::LadoALado(Qt::Orientation orientacao)
     if (janelas.isEmpty())
         return;
     const QRect area = mdiArea->viewport()->rect();
+    const bool lado = orientacao == Qt::Vertical;
+    const int total = lado ? area.width() : area.height();
     const int n = int(janelas.size());
     for (int i = 0; i < n; ++i) {
         janelas[i]->showNormal();
-        if (orientacao == Qt::Horizontal) {
-            const int topo = area.height() * i / n;
-            janelas[i]->setGeometry(0, topo, area.width(), area.height() * (i + 1) / n - topo);
-        } else {
-            const int esquerda = area.width() * i / n;
-            janelas[i]->setGeometry(esquerda, 0, area.width() * (i + 1) / n - esquerda, area.height());
-        }
+        // A window never gets less than it needs to show all of itself: when
+        // its share is too small it grows and slides back inside the area,
+        // overlapping its neighbour instead of cutting off its own buttons.
+        const QSize minimo = janelas[i]->minimumSizeHint();
+        int inicio = total * i / n;
+        int tamanho = total * (i + 1) / n - inicio;
+        tamanho = std::max(tamanho, lado ? minimo.width() : minimo.height());
+        inicio = std::max(0, std::min(inicio, total - tamanho));
+        if (lado)
+            janelas[i]->setGeometry(inicio, 0, tamanho, area.height());
+        else
+            janelas[i]->setGeometry(0, inicio, area.width(), tamanho);
     }
 }
 

@@ -2,12 +2,10 @@
 
 #include "interaction/Presenter.h"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QUrl>
 #include <QVBoxLayout>
 
 TfrmZivAvisoVersao::TfrmZivAvisoVersao(const QString &sigla, const QString &versao, const QString &linkDownload,
@@ -74,5 +72,5 @@ TfrmZivAvisoVersao::TfrmZivAvisoVersao(const QString &sigla, const QString &vers
 void TfrmZivAvisoVersao::AbrirLink()
 {
     const BusyCursor ampulheta;
-    QDesktopServices::openUrl(QUrl(m_link));
+    presenter().openDocument(m_link);
 }

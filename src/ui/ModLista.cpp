@@ -28,6 +28,8 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 const QString TituloZiv = QStringLiteral("ZIV - Zivalta");
@@ -151,6 +153,9 @@ TfrmModLista::TfrmModLista(QWidget *parent)
     // Room the window gains (maximised, tiled) goes to the list, not the filter.
     ui->splLista->setStretchFactor(0, 0);
     ui->splLista->setStretchFactor(1, 1);
+    // The filter panel is laid out for the font in use; the window is never
+    // narrower than it, whatever the form's own minimum says.
+    setMinimumWidth(std::max(minimumWidth(), layout()->minimumSize().width()));
     connect(actNovo, &QAction::triggered, this, [this] { Executar(actNovo); });
     connect(actConsultar, &QAction::triggered, this, [this] { Executar(actConsultar); });
     connect(actAlterar, &QAction::triggered, this, [this] { Executar(actAlterar); });

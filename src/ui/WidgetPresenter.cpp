@@ -93,11 +93,13 @@ void WidgetPresenter::openDocument(const QString &path)
 {
     if (enderecoWeb(path)) {
         if (!QDesktopServices::openUrl(QUrl(path)))
-            errorBox(QStringLiteral("Não foi possível abrir o endereço \"%1\" com o navegador do sistema.").arg(path));
+            messageDlg(QStringLiteral("Não foi possível abrir o endereço \"%1\" com o navegador do sistema.").arg(path),
+                       MsgDlgType::Error, MsgDlgBtn::Ok, {}, {});
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        errorBox(QStringLiteral("Não foi possível abrir o arquivo \"%1\" com o programa padrão do sistema. "
-                                "O arquivo foi gravado e pode ser aberto por outro programa.")
-                     .arg(QDir::toNativeSeparators(path)));
+        messageDlg(QStringLiteral("Não foi possível abrir o arquivo \"%1\" com o programa padrão do sistema. "
+                                  "O arquivo foi gravado e pode ser aberto por outro programa.")
+                       .arg(QDir::toNativeSeparators(path)),
+                   MsgDlgType::Error, MsgDlgBtn::Ok, {}, {});
 }

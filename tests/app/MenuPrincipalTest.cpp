@@ -531,13 +531,30 @@ TEST_F(MenuPrincipalTest, TheWindowMenuArrangesAndListsTheOpenChildWindows)
 
     QWidget *municipios = frmLMunicipio->parentWidget();
     QWidget *estabelecimentos = frmLEstabSaude->parentWidget();
-    const QRect area = menu.mdiArea->viewport()->rect();
+    menu.resize(1600, 1000);
+    QRect area = menu.mdiArea->viewport()->rect();
     menu.WindowTileVertical1->trigger();
     EXPECT_EQ(municipios->geometry(), QRect(0, 0, area.width() / 2, area.height()));
     EXPECT_EQ(estabelecimentos->geometry(), QRect(area.width() / 2, 0, area.width() - area.width() / 2, area.height()));
     menu.WindowTileHorizontal1->trigger();
     EXPECT_EQ(municipios->geometry(), QRect(0, 0, area.width(), area.height() / 2));
     EXPECT_EQ(estabelecimentos->geometry(), QRect(0, area.height() / 2, area.width(), area.height() - area.height() / 2));
+
+    // On a small screen the halves are narrower than a list needs: each window
+    // keeps all of itself inside the area, the last one ending at its edge.
+    menu.resize(1024, 768);
+    area = menu.mdiArea->viewport()->rect();
+    for (QAction *arranjo : {menu.WindowTileVertical1, menu.WindowTileHorizontal1}) {
+        arranjo->trigger();
+        for (QWidget *janela : {municipios, estabelecimentos}) {
+            EXPECT_TRUE(area.contains(janela->geometry())) << arranjo->objectName().toStdString();
+            EXPECT_GE(janela->width(), janela->minimumSizeHint().width()) << arranjo->objectName().toStdString();
+            EXPECT_GE(janela->height(), janela->minimumSizeHint().height()) << arranjo->objectName().toStdString();
+        }
+        EXPECT_EQ(municipios->geometry().topLeft(), QPoint(0, 0));
+        EXPECT_EQ(estabelecimentos->geometry().bottomRight(), area.bottomRight());
+    }
+    EXPECT_GT(frmLEstabSaude->minimumWidth(), area.width() / 2);
     menu.WindowMinimizeAll1->trigger();
     EXPECT_TRUE(municipios->isMinimized());
     EXPECT_TRUE(estabelecimentos->isMinimized());

@@ -5,7 +5,6 @@
 #include "settings/InstallationSettings.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -86,19 +85,6 @@ private:
 };
 
 // Catches the link the notice opens instead of starting a browser.
-class AbridorDeLinks : public QObject
-{
-    Q_OBJECT
-
-public:
-    AbridorDeLinks() { QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "abrir"); }
-    ~AbridorDeLinks() override { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
-    QList<QUrl> abertos;
-
-public slots:
-    void abrir(const QUrl &url) { abertos << url; }
-};
-
 QByteArray pacote(const QString &linhas)
 {
     return (QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
@@ -219,13 +205,12 @@ TEST_F(VerificaVersao, NoticeShowsItsTextsAndOpensTheLink)
     EXPECT_TRUE(aviso.link.contains(QLatin1String("http://www.ziv.gov.br/duno/setup.exe")));
     EXPECT_TRUE(aviso.tamanhoFixo);
 
-    AbridorDeLinks abridor;
     TfrmZivAvisoVersao janela(QStringLiteral("DUNO"), QStringLiteral("1.3.0"),
                               QStringLiteral("http://www.ziv.gov.br/duno/setup.exe"), false);
     EXPECT_EQ(janela.lblFinalizacao->text(), "A versão atual da sua aplicação não deve mais ser utilizada, por isso, a "
                                              "mesma \nserá finalizada. Por favor, atualize a versão do seu aplicativo.");
     emit janela.lblLink->linkActivated(QStringLiteral("http://www.ziv.gov.br/duno/setup.exe"));
-    EXPECT_EQ(abridor.abertos, QList<QUrl>{QUrl(QStringLiteral("http://www.ziv.gov.br/duno/setup.exe"))});
+    EXPECT_EQ(TestPresenter::global().openedDocuments(), QStringList{"http://www.ziv.gov.br/duno/setup.exe"});
     EXPECT_EQ(TestPresenter::global().busyDepth(), 0);
 }
 

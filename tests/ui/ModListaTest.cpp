@@ -314,6 +314,21 @@ TEST_F(ModLista, ATallerWindowGivesItsRoomToTheListNotTheFilter)
     EXPECT_GE(lista->RxDBGridLista->height(), grade + 350);
 }
 
+TEST_F(ModLista, AtItsSmallestTheWindowStillShowsTheWholeFilterAndItsButtons)
+{
+    mostrar();
+    lista->resize(lista->minimumSize());
+    QApplication::processEvents();
+    EXPECT_EQ(lista->width(), lista->minimumWidth());
+    auto *filtro = lista->findChild<QWidget *>(QStringLiteral("FrameFiltro1"));
+    auto *filtrar = lista->findChild<QWidget *>(QStringLiteral("btnFiltrar"));
+    ASSERT_NE(filtro, nullptr);
+    ASSERT_NE(filtrar, nullptr);
+    const QRect caixa = lista->findChild<QWidget *>(QStringLiteral("ChcBxQualquerParte"))->geometry();
+    EXPECT_LE(filtro->x() + caixa.right(), filtrar->x()) << "a check box runs under the filter buttons";
+    EXPECT_LE(filtrar->mapTo(lista.data(), QPoint(filtrar->width(), 0)).x(), lista->width());
+}
+
 TEST_F(ModLista, CountTextsFollowTheRows)
 {
     const struct

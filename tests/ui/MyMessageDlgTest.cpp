@@ -204,6 +204,33 @@ TEST(WidgetPresenter, ShowsTheDialogAndLeavesTheNormalPointer)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST(WidgetPresenter, AnAddressOrFileNoProgramOpensIsToldInTheProgramsOwnDialog)
+{
+    // The headless platform opens nothing, as a desktop without a browser.
+    const struct
+    {
+        QString caminho;
+        QString inicio;
+    } casos[] = {
+        {QStringLiteral("https://www.ziv.gov.br/duno"),
+         QStringLiteral("Não foi possível abrir o endereço \"https://www.ziv.gov.br/duno\" com o navegador")},
+        {QStringLiteral("/tmp/planos.xlsx"), QStringLiteral("Não foi possível abrir o arquivo \"/tmp/planos.xlsx\"")},
+    };
+    WidgetPresenter presenter;
+    for (const auto &caso : casos) {
+        QString mensagem;
+        QString titulo;
+        whenModal<TfrmMyMessageDlg>([&](TfrmMyMessageDlg *d) {
+            mensagem = d->memMensagem->toPlainText();
+            titulo = d->windowTitle();
+            d->botoes[0]->click();
+        });
+        presenter.openDocument(caso.caminho);
+        EXPECT_TRUE(mensagem.startsWith(caso.inicio)) << mensagem.toStdString();
+        EXPECT_EQ(titulo, QStringLiteral("E R R O"));
+    }
+}
+
 TEST(WidgetPresenter, PutsTheCursorOnTheControlRegisteredForTheField)
 {
     ClientDataSet dados;
