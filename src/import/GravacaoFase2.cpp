@@ -15,7 +15,6 @@
 #include "interaction/Presenter.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
@@ -158,18 +157,16 @@ void GravacaoImportacao::PrepararApagarFase2()
     for (const char *tabela : {"TB_CLAUSULA_COBERTURA_ASSISTENCIAL", "TB_CLAUSULA_EXCLUSAO",
                                "RL_ATENDIMENTO_EXCL_COBERT", "RL_DIAGNOSTICO_EXCL_COBERT",
                                "RL_ESPECIALIDADE_EXCL_COBERT", "TB_EXCLUSAO_COBERTURA"}) {
-        auto consulta = std::make_unique<QSqlQuery>(m_conexao.ADOConnection.database());
-        if (!consulta->prepare(QStringLiteral("DELETE FROM ") + QLatin1String(tabela)
-                               + QStringLiteral(" WHERE id_plano_antigo = ?")))
-            throw DbError(DbErrorText::engineDetail(consulta->lastError()));
-        m_apagarFase2.push_back(std::move(consulta));
+        m_apagarFase2.push_back(std::make_unique<PreparedStatement>(
+            m_conexao.ADOConnection,
+            QStringLiteral("DELETE FROM ") + QLatin1String(tabela) + QStringLiteral(" WHERE id_plano_antigo = ?")));
     }
 }
 
 bool GravacaoImportacao::ApagarDadosFase2(int id)
 {
     for (const auto &consulta : m_apagarFase2) {
-        consulta->bindValue(0, id);
+        consulta->bind(0, id);
         if (!consulta->exec()) {
             presenter().errorBox(DbErrorText::engineDetail(consulta->lastError()));
             return false;

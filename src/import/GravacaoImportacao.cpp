@@ -53,11 +53,8 @@ bool GravacaoImportacao::PercorrerLinhas(const std::function<void(int d)> &grava
 {
     ClientDataSet &linhas = m_dm.cdsImportacao;
     const int total = linhas.recordCount();
-    for (int i = 0; i < 3; ++i) {
-        m_savepoint[i] = std::make_unique<QSqlQuery>(m_conexao.ADOConnection.database());
-        if (!m_savepoint[i]->prepare(QString::fromLatin1(TextoSavepoint[i])))
-            throw DbError(m_savepoint[i]->lastError().text());
-    }
+    for (int i = 0; i < 3; ++i)
+        m_savepoint[i] = std::make_unique<PreparedStatement>(m_conexao.ADOConnection, QString::fromLatin1(TextoSavepoint[i]));
     int desdeEventos = 0;
     linhas.first();
     while (!linhas.eof()) {
@@ -218,10 +215,7 @@ GravacaoImportacao::GravacaoVisao &GravacaoImportacao::PrepararGravacao(ClientDa
             condicoes << coluna + QStringLiteral(" = ?");
         }
         const auto preparar = [this](const QString &sql) {
-            auto consulta = std::make_unique<QSqlQuery>(m_conexao.ADOConnection.database());
-            if (!consulta->prepare(sql))
-                throw DbError(consulta->lastError().text());
-            return consulta;
+            return std::make_unique<PreparedStatement>(m_conexao.ADOConnection, sql);
         };
         gravacao.insercao = preparar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                          .arg(tabela, colunas.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))));
@@ -237,16 +231,16 @@ void GravacaoImportacao::GravarColetadas(ClientDataSet &visao, const std::vector
 {
     GravacaoVisao &gravacao = PrepararGravacao(visao);
     for (const auto &[linha, nova] : linhas) {
-        QSqlQuery &consulta = nova ? *gravacao.insercao : *gravacao.alteracao;
+        PreparedStatement &consulta = nova ? *gravacao.insercao : *gravacao.alteracao;
         int k = 0;
         for (int campo : gravacao.campos)
-            consulta.bindValue(k++, toSqlValue(visao.valueAt(linha, campo), visao.fieldDef(campo).type));
+            consulta.bind(k++, toSqlValue(visao.valueAt(linha, campo), visao.fieldDef(campo).type));
         if (!nova)
             for (int campo : gravacao.chave)
-                consulta.bindValue(k++, toSqlValue(visao.valueAt(linha, campo), visao.fieldDef(campo).type));
+                consulta.bind(k++, toSqlValue(visao.valueAt(linha, campo), visao.fieldDef(campo).type));
         if (!consulta.exec())
             throw MessageError(updateRefusal(consulta.lastError(), nova ? UpdateKind::Insert : UpdateKind::Modify).message);
-        if (!nova && consulta.numRowsAffected() == 0)
+        if (!nova && consulta.rowsAffected() == 0)
             throw MessageError(notFoundMessage());
     }
 }
@@ -279,6 +273,7 @@ void GravacaoImportacao::Encerrar()
     m_savepoint[Liberar].reset();
     m_savepoint[Desfazer].reset();
     m_gravacoes.clear();
+    m_apagarFase2.clear();
     m_coletadas.clear();
     m_rejeitados.clear();
     m_planosRejeitados.clear();

@@ -2,10 +2,10 @@
 
 #include "CriticaImportacao.h"
 #include "RotinasDUNO.h"
+#include "db/PreparedStatement.h"
 
 #include <QHash>
 #include <QSet>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -162,8 +162,8 @@ private:
     std::unordered_map<const ClientDataSet *, std::vector<std::pair<int, bool>>> m_coletadas;
     struct GravacaoVisao
     {
-        std::unique_ptr<QSqlQuery> insercao;
-        std::unique_ptr<QSqlQuery> alteracao; // none when the table has no primary key
+        std::unique_ptr<PreparedStatement> insercao;
+        std::unique_ptr<PreparedStatement> alteracao; // none when the table has no primary key
         std::vector<int> campos;
         std::vector<int> chave;
     };
@@ -178,10 +178,10 @@ private:
 
     QHash<const ClientDataSet *, QSet<int>> m_rejeitados;
     QSet<int> m_planosRejeitados;
-    std::unique_ptr<QSqlQuery> m_savepoint[3];
+    std::unique_ptr<PreparedStatement> m_savepoint[3];
     // Removing a plan's assistance data, one statement a table, prepared
     // once for each phase-2 writing.
-    std::vector<std::unique_ptr<QSqlQuery>> m_apagarFase2;
+    std::vector<std::unique_ptr<PreparedStatement>> m_apagarFase2;
 
     std::optional<PlanoAtual> m_plano;
     // Stored plans by their code (case-folded), kept up to date as plans

@@ -190,8 +190,26 @@ void Connection::configure()
     registerSqlFunctions(db);
 }
 
+QSqlQuery &Connection::preparedQuery(const QString &sql)
+{
+    // Statements whose text carries its values would fill it without end.
+    constexpr size_t MaxPrepared = 200;
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        if (m_prepared.size() >= MaxPrepared)
+            m_prepared.clear();
+        auto query = std::make_unique<QSqlQuery>(database());
+        query->setForwardOnly(true);
+        if (!query->prepare(sql))
+            throw DbError(DbErrorText::engineDetail(query->lastError()));
+        it = m_prepared.emplace(sql, std::move(query)).first;
+    }
+    return *it->second;
+}
+
 void Connection::close()
 {
+    m_prepared.clear();
     if (QSqlDatabase::contains(m_name)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);

@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <chrono>
 #include <memory>
+#include <unordered_map>
+
+class QSqlQuery;
 
 // The program's connection to its SQLite database file, with the semantics
 // the system's statements rely on: case-insensitive text columns, UCASE,
@@ -65,6 +68,13 @@ public:
     QSqlDatabase database() const;
     QString connectionName() const { return m_name; }
 
+    // A query prepared for the text on this connection, kept for the next
+    // statement of the same text: preparing costs more than running a short
+    // statement does. The caller runs it to its end (finish) before anything
+    // else uses the connection; it goes when the connection closes. Throws
+    // DbError with the engine's text.
+    QSqlQuery &preparedQuery(const QString &sql);
+
     // User tables only, in the engine's spelling.
     QStringList tableNames() const;
     QStringList columnNames(const QString &table) const;
@@ -79,6 +89,7 @@ private:
     std::chrono::milliseconds m_lockWait{0};
     std::unique_ptr<ShareLock> m_lock;
     bool m_inTransaction = false;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
 };
 
 // What the engine still holds on an open SQLite connection: each statement

@@ -35,14 +35,9 @@ void SqlQuery::clearParams()
 void SqlQuery::open()
 {
     close();
-    QSqlQuery query(m_connection.database());
-    query.setForwardOnly(true);
-    if (!query.prepare(m_sql.join(QLatin1Char('\n'))))
-        throw DbError(engineMessage(query.lastError()));
-    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
-        query.bindValue(it.key(), it.value());
+    QSqlQuery &query = prepared();
     if (!query.exec())
-        throw DbError(engineMessage(query.lastError()));
+        throw failure(query);
     m_record = query.record();
     const int columns = m_record.count();
     while (query.next()) {
@@ -54,7 +49,7 @@ void SqlQuery::open()
     }
     // A step that failed midway ends the loop like the last row does.
     if (query.lastError().isValid())
-        throw DbError(engineMessage(query.lastError()));
+        throw failure(query);
     query.finish();
     m_active = true;
 }
@@ -62,16 +57,31 @@ void SqlQuery::open()
 int SqlQuery::execSQL()
 {
     close();
-    QSqlQuery query(m_connection.database());
-    if (!query.prepare(m_sql.join(QLatin1Char('\n'))))
-        throw DbError(engineMessage(query.lastError()));
-    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
-        query.bindValue(it.key(), it.value());
+    QSqlQuery &query = prepared();
     if (!query.exec())
-        throw DbError(engineMessage(query.lastError()));
+        throw failure(query);
     const int affected = query.numRowsAffected();
     query.finish();
     return affected;
+}
+
+QSqlQuery &SqlQuery::prepared()
+{
+    QSqlQuery &query = m_connection.preparedQuery(m_sql.join(QLatin1Char('\n')));
+    // A value this statement does not set is null, never the last run's.
+    const qsizetype placeholders = query.boundValues().size();
+    for (qsizetype i = 0; i < placeholders; ++i)
+        query.bindValue(int(i), QVariant());
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
+        query.bindValue(it.key(), it.value());
+    return query;
+}
+
+DbError SqlQuery::failure(QSqlQuery &query)
+{
+    const DbError error(engineMessage(query.lastError()));
+    query.finish();
+    return error;
 }
 
 void SqlQuery::close()

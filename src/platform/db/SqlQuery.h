@@ -6,6 +6,8 @@
 #include <vector>
 
 class Connection;
+class DbError;
+class QSqlQuery;
 
 // An ad-hoc statement on a connection: its text is a list of lines, values
 // are bound by name (":NAME"), a SELECT is read row by row.
@@ -44,6 +46,11 @@ public:
     QSqlRecord record() const { return m_record; }
 
 private:
+    // The connection's statement for the text, with this query's values bound.
+    QSqlQuery &prepared();
+    // The engine's refusal, the statement left ready for the next run.
+    static DbError failure(QSqlQuery &query);
+
     Connection &m_connection;
     QStringList m_sql;
     QVariantMap m_params;

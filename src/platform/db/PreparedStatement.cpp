@@ -1,0 +1,85 @@
+#include "PreparedStatement.h"
+
+#include "Connection.h"
+#include "DbError.h"
+
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+PreparedStatement::PreparedStatement(const Connection &connection, const QString &sql)
+{
+    const QVariant handle = connection.database().driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        m_engine = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!m_engine)
+        throw DbError(QStringLiteral("Conexão sem acesso ao motor SQLite."));
+    if (sqlite3_prepare16_v2(m_engine, sql.utf16(), int(sql.size() * sizeof(QChar)), &m_statement, nullptr)
+        != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_engine));
+        sqlite3_finalize(m_statement);
+        throw DbError(message);
+    }
+}
+
+PreparedStatement::~PreparedStatement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+void PreparedStatement::bind(int index, const QVariant &value)
+{
+    const int position = index + 1;
+    if (value.isNull()) {
+        sqlite3_bind_null(m_statement, position);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        sqlite3_bind_int64(m_statement, position, value.toLongLong());
+        break;
+    case QMetaType::Float:
+    case QMetaType::Double:
+        sqlite3_bind_double(m_statement, position, value.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob(m_statement, position, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QString text = value.toString();
+        sqlite3_bind_text16(m_statement, position, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+bool PreparedStatement::exec()
+{
+    int code = sqlite3_step(m_statement);
+    while (code == SQLITE_ROW)
+        code = sqlite3_step(m_statement);
+    const bool done = code == SQLITE_DONE;
+    if (done) {
+        m_error = QSqlError();
+        m_rowsAffected = sqlite3_changes(m_engine);
+    } else {
+        m_error = QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(m_engine)),
+                            QSqlError::StatementError, QString::number(code));
+    }
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    return done;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QSqlError>
+#include <QString>
+#include <QVariant>
+
+class Connection;
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A statement prepared once on the connection's engine and run many times,
+// with its values bound by position. Writing hundreds of thousands of rows,
+// Qt's own binding costs more per value than the engine's insert: this one
+// hands each value straight to the engine.
+//
+// It must go before the connection closes. Between two runs it is reset and
+// holds no lock on the database file.
+class PreparedStatement
+{
+public:
+    // Throws DbError with the engine's text when the statement is refused.
+    PreparedStatement(const Connection &connection, const QString &sql);
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement &) = delete;
+    PreparedStatement &operator=(const PreparedStatement &) = delete;
+
+    // index from 0. A null value binds NULL; numbers bind as numbers, any
+    // other value as its text.
+    void bind(int index, const QVariant &value);
+    // Runs the statement to its end and clears it for the next run. On a
+    // refusal gives false and lastError() tells why, in the terms Qt's
+    // driver uses (the engine's extended code as the native code).
+    bool exec();
+    QSqlError lastError() const { return m_error; }
+    // Rows the last successful run inserted, changed or removed.
+    int rowsAffected() const { return m_rowsAffected; }
+
+private:
+    sqlite3 *m_engine = nullptr;
+    sqlite3_stmt *m_statement = nullptr;
+    QSqlError m_error;
+    int m_rowsAffected = 0;
+};
