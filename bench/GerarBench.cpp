@@ -8,6 +8,9 @@
 //   gerar_ratio    the whole generation (start-up, checks of every plan,
 //                  establishment and link, the export) / the SELECTs alone
 //   peak_rss_mb    the peak resident memory of duno-cli
+// An optional argument scales the sizes down (0.05 for a quick look); a
+// second names a folder where the filled database is left, for running
+// duno-cli gerar on it under a profiler.
 #include "BenchSupport.h"
 #include "db/Connection.h"
 
@@ -19,14 +22,16 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 
 namespace {
 
-constexpr int Planos = 20'000;
-constexpr int Estabelecimentos = 5'000;
-constexpr int VinculosPorPlano = 20; // 400,000 links
+int Planos = 20'000;
+int Estabelecimentos = 5'000;
+constexpr int VinculosPorPlano = 20; // 400,000 links at full scale
 
 // A CNPJ with its two check digits.
 QString cnpj(int numero)
@@ -172,6 +177,9 @@ QString scriptDefinicoes(const QString &pasta, const QString &saida)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const double escala = argc > 1 ? std::atof(argv[1]) : 1.0;
+    Planos = std::max(10, int(Planos * escala));
+    Estabelecimentos = std::max(10, int(Estabelecimentos * escala));
     QTemporaryDir pasta;
     const QString banco = pasta.filePath(QStringLiteral("duno.mdb"));
     if (!QFile::copy(QStringLiteral(DUNO_DELIVERED_DATABASE), banco))
@@ -187,6 +195,8 @@ int main(int argc, char **argv)
                     Planos * VinculosPorPlano, relogio.nanoseconds() / 1e9);
         connection.close();
     }
+    if (argc > 2 && !QFile::copy(banco, QDir(QString::fromLocal8Bit(argv[2])).filePath(QStringLiteral("duno.mdb"))))
+        return 1;
 
     const QString script = scriptDefinicoes(pasta.path(), pasta.filePath(QStringLiteral("selects.txt")));
     const Execucao base = rodar(QStringLiteral("sqlite3"), {banco}, script);
