@@ -4,6 +4,9 @@
 #include "DataSource.h"
 #include "FieldFormat.h"
 #include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/DbErrorText.h"
+#include "db/PreparedStatement.h"
 
 #include <QSqlField>
 #include <QSqlQuery>
@@ -164,6 +167,55 @@ void ClientDataSet::open()
     announceOpen();
 }
 
+template <class Rows>
+void ClientDataSet::loadRows(Rows &rows, RowId owner, const std::vector<int> &cellOfColumn)
+{
+    const int columns = int(cellOfColumn.size());
+    std::vector<FieldType> types(columns);
+    std::vector<const QString *> names(columns);
+    for (int c = 0; c < columns; ++c) {
+        for (const FieldSlot &slot : m_fields)
+            if (slot.cell == cellOfColumn[c]) {
+                types[c] = slot.def.type;
+                names[c] = &slot.def.name;
+            }
+    }
+    // Dates repeat; converting each text once spares most of the work.
+    QHash<QString, QVariant> dates;
+    // A stored value the field cannot hold (a date that is not a date) opens
+    // as null, and the rest of the rows load: one bad value must not keep
+    // the user from the others. Updates find such a row by its key.
+    auto convert = [&](const QVariant &v, int c) {
+        try {
+            return fromSqlValue(v, types[c], *names[c]);
+        } catch (const DataSetError &) {
+            return QVariant();
+        }
+    };
+    int loaded = 0;
+    while (rows.next()) {
+        const RowId id = m_store.addRow(owner);
+        QVariant *cells = m_store.cells(id);
+        for (int c = 0; c < columns; ++c) {
+            QVariant v = rows.value(c);
+            if ((types[c] == FieldType::Date || types[c] == FieldType::DateTime) && v.typeId() == QMetaType::QString) {
+                auto it = dates.constFind(v.toString());
+                if (it == dates.cend()) {
+                    if (dates.size() > 100000)
+                        dates.clear();
+                    it = dates.insert(v.toString(), convert(v, c));
+                }
+                cells[cellOfColumn[c]] = *it;
+            } else {
+                cells[cellOfColumn[c]] = convert(v, c);
+            }
+        }
+        commitLoaded(id);
+        if (onLoadProgress && owner == NoRow && ++loaded % LoadProgressStep == 0)
+            onLoadProgress(loaded);
+    }
+}
+
 void ClientDataSet::openFromProvider()
 {
     if (!m_provider)
@@ -200,14 +252,19 @@ void ClientDataSet::openFromProvider()
         std::optional<TransactionGuard> reading;
         if (!connection.inTransaction())
             reading.emplace(connection, Connection::TransactionKind::Read);
+        // One statement run once per master row, read straight from the engine.
+        PreparedStatement details(connection, parsed.sql);
         const RowStore &masters = m_master->m_store;
         for (RowId r = 0; r < masters.size(); ++r) {
             if (!masters.exists(r))
                 continue;
-            m_provider->rerun(query, parsed.names, paramFor(masters.cells(r)));
-            loadRows(query, r, cellOfColumn);
+            const auto paramValue = paramFor(masters.cells(r));
+            for (int i = 0; i < parsed.names.size(); ++i)
+                details.bind(i, toSqlValue(paramValue(parsed.names.at(i)), FieldType::Unknown));
+            loadRows(details, r, cellOfColumn);
+            if (details.lastError().isValid())
+                throw DbError(DbErrorText::engineDetail(details.lastError()));
         }
-        query.finish();
         if (reading)
             reading->commit();
     }
@@ -247,54 +304,6 @@ void ClientDataSet::defineFieldsFromQuery(const QSqlQuery &query, const QString 
     for (const FieldSlot &slot : m_fields)
         if (slot.def.kind == FieldKind::Data && record.indexOf(slot.def.name) < 0)
             throw DataSetError(QStringLiteral("%1: Field '%2' not found").arg(m_name, slot.def.name));
-}
-
-void ClientDataSet::loadRows(QSqlQuery &query, RowId owner, const std::vector<int> &cellOfColumn)
-{
-    const int columns = int(cellOfColumn.size());
-    std::vector<FieldType> types(columns);
-    std::vector<const QString *> names(columns);
-    for (int c = 0; c < columns; ++c) {
-        for (const FieldSlot &slot : m_fields)
-            if (slot.cell == cellOfColumn[c]) {
-                types[c] = slot.def.type;
-                names[c] = &slot.def.name;
-            }
-    }
-    // Dates repeat; converting each text once spares most of the work.
-    QHash<QString, QVariant> dates;
-    // A stored value the field cannot hold (a date that is not a date) opens
-    // as null, and the rest of the rows load: one bad value must not keep
-    // the user from the others. Updates find such a row by its key.
-    auto convert = [&](const QVariant &v, int c) {
-        try {
-            return fromSqlValue(v, types[c], *names[c]);
-        } catch (const DataSetError &) {
-            return QVariant();
-        }
-    };
-    int loaded = 0;
-    while (query.next()) {
-        const RowId id = m_store.addRow(owner);
-        QVariant *cells = m_store.cells(id);
-        for (int c = 0; c < columns; ++c) {
-            QVariant v = query.value(c);
-            if ((types[c] == FieldType::Date || types[c] == FieldType::DateTime) && v.typeId() == QMetaType::QString) {
-                auto it = dates.constFind(v.toString());
-                if (it == dates.cend()) {
-                    if (dates.size() > 100000)
-                        dates.clear();
-                    it = dates.insert(v.toString(), convert(v, c));
-                }
-                cells[cellOfColumn[c]] = *it;
-            } else {
-                cells[cellOfColumn[c]] = convert(v, c);
-            }
-        }
-        commitLoaded(id);
-        if (onLoadProgress && owner == NoRow && ++loaded % LoadProgressStep == 0)
-            onLoadProgress(loaded);
-    }
 }
 
 void ClientDataSet::resetRows()

@@ -282,7 +282,9 @@ private:
     // Loading (ClientDataSet.cpp).
     void openFromProvider();
     void defineFieldsFromQuery(const QSqlQuery &query, const QString &table);
-    void loadRows(QSqlQuery &query, RowId owner, const std::vector<int> &cellOfColumn);
+    // Rows: a QSqlQuery, or a PreparedStatement for details read master by master.
+    template <class Rows>
+    void loadRows(Rows &rows, RowId owner, const std::vector<int> &cellOfColumn);
     void openDetails();
     void closeDetails();
     void computeLinks();

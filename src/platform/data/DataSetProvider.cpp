@@ -84,16 +84,11 @@ void DataSetProvider::execute(QSqlQuery &query, const QString &statement,
     query.setForwardOnly(true);
     if (!query.prepare(parsed.sql))
         throw DbError(engineMessage(query.lastError()));
-    rerun(query, parsed.names, paramValue);
-}
-
-void DataSetProvider::rerun(QSqlQuery &query, const QStringList &names,
-                            const std::function<QVariant(const QString &)> &paramValue) const
-{
-    bindAll(query, names, paramValue);
+    bindAll(query, parsed.names, paramValue);
     if (!query.exec())
         throw DbError(engineMessage(query.lastError()));
 }
+
 
 FieldType DataSetProvider::declaredType(const QSqlQuery &query, int column, int *size)
 {

@@ -63,9 +63,6 @@ public:
     // given for each name, and runs it forward only. Throws DbError.
     void execute(QSqlQuery &query, const QString &statement,
                  const std::function<QVariant(const QString &name)> &paramValue) const;
-    // Binds new values to a query prepared by execute and runs it again.
-    void rerun(QSqlQuery &query, const QStringList &names,
-               const std::function<QVariant(const QString &name)> &paramValue) const;
     // The type a result column was declared with, Unknown for expressions.
     static FieldType declaredType(const QSqlQuery &query, int column, int *size);
 

@@ -71,8 +71,22 @@ bool PreparedStatement::exec()
     int code = sqlite3_step(m_statement);
     while (code == SQLITE_ROW)
         code = sqlite3_step(m_statement);
-    const bool done = code == SQLITE_DONE;
-    if (done) {
+    finishRun(code);
+    return code == SQLITE_DONE;
+}
+
+bool PreparedStatement::next()
+{
+    const int code = sqlite3_step(m_statement);
+    if (code == SQLITE_ROW)
+        return true;
+    finishRun(code);
+    return false;
+}
+
+void PreparedStatement::finishRun(int code)
+{
+    if (code == SQLITE_DONE) {
         m_error = QSqlError();
         m_rowsAffected = sqlite3_changes(m_engine);
     } else {
@@ -81,5 +95,23 @@ bool PreparedStatement::exec()
     }
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
-    return done;
+}
+
+QVariant PreparedStatement::value(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_statement, column));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_statement, column)),
+                                   sqlite3_column_bytes(m_statement, column)));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default: {
+        const auto *text = static_cast<const QChar *>(sqlite3_column_text16(m_statement, column));
+        return QVariant(QString(text, sqlite3_column_bytes16(m_statement, column) / qsizetype(sizeof(QChar))));
+    }
+    }
 }

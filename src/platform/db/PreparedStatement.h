@@ -10,8 +10,9 @@ struct sqlite3_stmt;
 
 // A statement prepared once on the connection's engine and run many times,
 // with its values bound by position. Writing hundreds of thousands of rows,
-// Qt's own binding costs more per value than the engine's insert: this one
-// hands each value straight to the engine.
+// or reading a detail table once per master row, Qt's own binding and row
+// cache cost more than the engine's work: this one hands each value straight
+// to the engine and reads each row straight from it.
 //
 // It must go before the connection closes. Between two runs it is reset and
 // holds no lock on the database file.
@@ -31,11 +32,22 @@ public:
     // refusal gives false and lastError() tells why, in the terms Qt's
     // driver uses (the engine's extended code as the native code).
     bool exec();
+    // Steps a SELECT to its next row; false at the end, or on a failure
+    // (lastError() is then valid). After the last row the statement is
+    // cleared for the next run, holding no lock.
+    bool next();
+    // A column of the current row, as Qt's driver gives it: a whole number as
+    // qlonglong, a real as double, a text as QString, a blob as QByteArray.
+    QVariant value(int column) const;
+
     QSqlError lastError() const { return m_error; }
     // Rows the last successful run inserted, changed or removed.
     int rowsAffected() const { return m_rowsAffected; }
 
 private:
+    // Ends a run: the engine's refusal (code) kept, the statement cleared.
+    void finishRun(int code);
+
     sqlite3 *m_engine = nullptr;
     sqlite3_stmt *m_statement = nullptr;
     QSqlError m_error;

@@ -44,15 +44,17 @@ QString decode(const QByteArray &bytes)
 
 QByteArray encode(const QString &text)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    // One byte per character, written in place: the submission file is
+    // encoded a line at a time.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *destino = out.data();
     for (QChar ch : text) {
         const char16_t u = ch.unicode();
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out.append(static_cast<char>(u));
+            *destino++ = static_cast<char>(u);
         } else {
             const auto it = reverseHighControls().constFind(u);
-            out.append(it != reverseHighControls().cend() ? *it : '?');
+            *destino++ = it != reverseHighControls().cend() ? *it : '?';
         }
     }
     return out;

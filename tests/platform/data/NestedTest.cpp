@@ -193,3 +193,42 @@ TEST_F(Nested, DetailCannotInsertWithoutAMasterRow)
     EXPECT_FALSE(detail.isActive());
     EXPECT_FALSE(part.isActive());
 }
+
+TEST(NestedValues, ADetailReadMasterByMasterHoldsTheSameValuesAsTheSameRowsReadAlone)
+{
+    TestDatabase db({
+        QStringLiteral("CREATE TABLE TB_M (id_m INT NOT NULL PRIMARY KEY)"),
+        QStringLiteral("CREATE TABLE TB_V (id_v INT NOT NULL PRIMARY KEY, id_m INT NOT NULL, pc DOUBLE, n INT, "
+                       "dt DATETIME, txt VARCHAR(20), memo TEXT)"),
+        QStringLiteral("INSERT INTO TB_M VALUES (1), (2)"),
+        QStringLiteral("INSERT INTO TB_V VALUES (1, 1, 12.5, 7, '1995-03-15', 'ação', NULL), "
+                       "(2, 1, NULL, NULL, '1998-12-31 10:20:30', '', 'texto longo'), "
+                       "(3, 2, 0, -4, NULL, NULL, '')"),
+    });
+    DataSetProvider pm(db.connection()), pd(db.connection()), ps(db.connection());
+    pm.setSql(QStringLiteral("SELECT * FROM TB_M ORDER BY id_m"));
+    pd.setSql(QStringLiteral("SELECT * FROM TB_V WHERE id_m = :ID_M"));
+    ps.setSql(QStringLiteral("SELECT * FROM TB_V"));
+    ClientDataSet master{QStringLiteral("cdsM")}, detail{QStringLiteral("cdsV")}, sozinha{QStringLiteral("cdsS")};
+    master.setProvider(&pm);
+    detail.setProvider(&pd);
+    sozinha.setProvider(&ps);
+    master.addNestedDetail(detail, QStringLiteral("qryV"));
+    master.open();
+    sozinha.open();
+
+    int lidas = 0;
+    for (master.first(); !master.eof(); master.next())
+        for (detail.first(); !detail.eof(); detail.next()) {
+            ASSERT_TRUE(sozinha.locate(QStringLiteral("id_v"), detail.fieldByName(QStringLiteral("id_v")).value()));
+            for (const char *campo : {"pc", "n", "dt", "txt", "memo"}) {
+                const QVariant lido = detail.fieldByName(QLatin1String(campo)).value();
+                const QVariant esperado = sozinha.fieldByName(QLatin1String(campo)).value();
+                EXPECT_EQ(lido, esperado) << campo << " of row " << lidas;
+                EXPECT_EQ(lido.typeId(), esperado.typeId()) << campo << " of row " << lidas;
+            }
+            ++lidas;
+        }
+    EXPECT_EQ(lidas, 3);
+    EXPECT_TRUE(db.connection().activity().isEmpty());
+}
