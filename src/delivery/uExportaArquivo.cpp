@@ -6,6 +6,9 @@
 #include "GravacaoSegura.h"
 #include "VerificacaoBanco.h"
 #include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/DbErrorText.h"
+#include "db/PreparedStatement.h"
 #include "settings/InstallationSettings.h"
 #include "text/FailureText.h"
 #include "text/Windows1252.h"
@@ -18,11 +21,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
-#include <QSqlResult>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <sqlite3.h>
 
 namespace {
 
@@ -41,14 +41,6 @@ QString comSeparador(const QString &dir)
 QString doisDigitos(int n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
-sqlite3_stmt *comandoNativo(const QSqlQuery &query)
-{
-    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3_stmt *const *>(handle.constData());
 }
 
 // Columns without a declared type (expressions) take the kind of each value.
@@ -168,35 +160,32 @@ private:
 
 TTabela::TTabela(::Connection &connection, const QVariantList &parametros, const QString &nomeTabela,
                  const QString &select, const QString &acao)
-    : m_nomeTabela(nomeTabela), m_acao(acao), m_query(std::make_unique<QSqlQuery>(connection.database()))
+    : m_nomeTabela(nomeTabela), m_acao(acao)
 {
-    m_query->setForwardOnly(true);
-    if (!m_query->prepare(select))
-        throw ErroConsulta();
-    sqlite3_stmt *comando = comandoNativo(*m_query);
-    const int quantidade = comando ? sqlite3_bind_parameter_count(comando) : 0;
+    try {
+        m_comando = std::make_unique<PreparedStatement>(connection, select);
+    } catch (const DbError &erro) {
+        throw ErroConsulta(erro.message());
+    }
+    const int quantidade = m_comando->parameterCount();
     for (int i = 0; i < quantidade; ++i)
-        m_query->bindValue(i, i < parametros.size() ? parametros.at(i) : QVariant());
-    if (!m_query->exec())
-        throw ErroConsulta();
-
-    comando = comandoNativo(*m_query);
-    const int colunas = m_query->record().count();
+        m_comando->bind(i, i < parametros.size() ? parametros.at(i) : QVariant());
+    const int colunas = m_comando->columnCount();
     for (int i = 0; i < colunas; ++i) {
-        const char *declarado = comando ? sqlite3_column_decltype(comando, i) : nullptr;
-        m_tipos << (declarado ? TipoDeclarado(QString::fromUtf8(declarado)) : TTipoValor::Outro);
-        m_declarado << (declarado != nullptr);
+        const QString declarado = m_comando->declaredType(i);
+        m_tipos << (declarado.isNull() ? TTipoValor::Outro : TipoDeclarado(declarado));
+        m_declarado << !declarado.isNull();
     }
 }
 
 TTabela::~TTabela() = default;
 
-DeliveryError TTabela::ErroConsulta() const
+DeliveryError TTabela::ErroConsulta(const QString &detalhe) const
 {
     return DeliveryError(FailureText::withDetail(QStringLiteral("Não foi possível consultar os dados da entidade \"%1\" das "
                                                    "definições de exportação.")
                                         .arg(m_nomeTabela),
-                                    engineMessage(m_query->lastError())));
+                                    detalhe));
 }
 
 TTipoValor TTabela::TipoDeclarado(const QString &tipoDeclarado)
@@ -290,15 +279,14 @@ int TTabela::GravarEntidade(const QString &caminho, const QString &nome, const Q
     ArquivoTexto arquivo(caminho, ArquivoSistema::Modo::Acrescimo, nome);
 
     const QString entidade = m_nomeTabela.toUpper();
-    const QSqlRecord colunas = m_query->record();
-    const int quantidade = colunas.count();
+    const int quantidade = m_comando->columnCount();
     int linhas = 0;
     QString registro;
-    while (m_query->next()) {
+    while (m_comando->next()) {
         if (linhas == 0) {
             QStringList nomes;
             for (int i = 0; i < quantidade; ++i)
-                nomes << colunas.fieldName(i);
+                nomes << m_comando->columnName(i);
             arquivo.Gravar(prefixo + QStringLiteral("2@") + entidade + QStringLiteral(" (") + m_acao
                                + QStringLiteral(") ") + nomes.join(QLatin1Char('|')),
                            true);
@@ -310,7 +298,7 @@ int TTabela::GravarEntidade(const QString &caminho, const QString &nome, const Q
         for (int i = 0; i < quantidade; ++i) {
             if (i > 0)
                 registro += QLatin1Char('|');
-            const QVariant valor = m_query->value(i);
+            const QVariant valor = m_comando->value(i);
             registro += FormatarValor(valor, m_declarado.at(i) ? m_tipos.at(i) : tipoDoValor(valor));
         }
         if (registro.size() <= TamanhoMaximoLinha)
@@ -320,8 +308,8 @@ int TTabela::GravarEntidade(const QString &caminho, const QString &nome, const Q
                 arquivo.Gravar(linha, true);
         ++linhas;
     }
-    if (m_query->lastError().isValid())
-        throw ErroConsulta();
+    if (m_comando->lastError().isValid())
+        throw ErroConsulta(DbErrorText::engineDetail(m_comando->lastError()));
     if (linhas > 0)
         arquivo.Gravar(prefixo + QStringLiteral("2#") + entidade + QLatin1Char('|') + QString::number(linhas), true);
     arquivo.Fechar();

@@ -8,6 +8,7 @@
 class Connection;
 class DeliveryError;
 class QSqlError;
+class PreparedStatement;
 class QSqlQuery;
 
 // How FormatarValor writes a column, from the column's declared type.
@@ -40,11 +41,11 @@ public:
 
 private:
     // The engine's refusal of the entity's SELECT, named for the user.
-    DeliveryError ErroConsulta() const;
+    DeliveryError ErroConsulta(const QString &detalhe) const;
 
     QString m_nomeTabela;
     QString m_acao;
-    std::unique_ptr<QSqlQuery> m_query;
+    std::unique_ptr<PreparedStatement> m_comando;
     QList<TTipoValor> m_tipos;
     QList<bool> m_declarado;
 };

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DbError.h"
 
+#include <QDateTime>
 #include <QSqlDriver>
 
 #include <sqlite3.h>
@@ -25,6 +26,27 @@ PreparedStatement::PreparedStatement(const Connection &connection, const QString
 PreparedStatement::~PreparedStatement()
 {
     sqlite3_finalize(m_statement);
+}
+
+int PreparedStatement::parameterCount() const
+{
+    return sqlite3_bind_parameter_count(m_statement);
+}
+
+int PreparedStatement::columnCount() const
+{
+    return sqlite3_column_count(m_statement);
+}
+
+QString PreparedStatement::columnName(int column) const
+{
+    return QString(static_cast<const QChar *>(sqlite3_column_name16(m_statement, column))).remove(QLatin1Char('"'));
+}
+
+QString PreparedStatement::declaredType(int column) const
+{
+    const char *declared = sqlite3_column_decltype(m_statement, column);
+    return declared ? QString::fromUtf8(declared) : QString();
 }
 
 void PreparedStatement::bind(int index, const QVariant &value)
@@ -56,6 +78,15 @@ void PreparedStatement::bind(int index, const QVariant &value)
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
         sqlite3_bind_blob(m_statement, position, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QDateTime:
+    case QMetaType::QTime: {
+        // As Qt's driver writes them.
+        const QString text = value.typeId() == QMetaType::QTime
+                                 ? value.toTime().toString(QStringLiteral("hh:mm:ss.zzz"))
+                                 : value.toDateTime().toString(Qt::ISODateWithMs);
+        sqlite3_bind_text16(m_statement, position, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
         break;
     }
     default: {

@@ -25,6 +25,14 @@ public:
     PreparedStatement(const PreparedStatement &) = delete;
     PreparedStatement &operator=(const PreparedStatement &) = delete;
 
+    // The "?" and named places the statement has to bind.
+    int parameterCount() const;
+    int columnCount() const;
+    // As Qt's driver names it (double quotes removed).
+    QString columnName(int column) const;
+    // The type the column was declared with; null for an expression.
+    QString declaredType(int column) const;
+
     // index from 0. A null value binds NULL; numbers bind as numbers, any
     // other value as its text.
     void bind(int index, const QVariant &value);
