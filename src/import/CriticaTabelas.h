@@ -22,6 +22,8 @@ public:
     Restricao(ClientDataSet &tabela, const QString &filtro) : Restricao(tabela) { Restringir(filtro); }
     ~Restricao()
     {
+        if (m_tabela.isFiltered() == m_filtradaAntes && m_tabela.filter() == m_filtroAnterior)
+            return;
         if (!m_filtradaAntes)
             m_tabela.setFiltered(false);
         m_tabela.setFilter(m_filtroAnterior);
@@ -29,8 +31,11 @@ public:
     Restricao(const Restricao &) = delete;
     Restricao &operator=(const Restricao &) = delete;
 
+    // A table already restricted by the same filter is left as it is.
     void Restringir(const QString &filtro)
     {
+        if (m_tabela.isFiltered() && m_tabela.filter() == filtro)
+            return;
         m_tabela.setFilter(filtro);
         m_tabela.setFiltered(true);
     }
