@@ -89,7 +89,6 @@ void DataSetProvider::execute(QSqlQuery &query, const QString &statement,
         throw DbError(engineMessage(query.lastError()));
 }
 
-
 FieldType DataSetProvider::declaredType(const QSqlQuery &query, int column, int *size)
 {
     *size = 0;

@@ -5,12 +5,11 @@
 #include "UpdateRefusal.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "db/DbErrorText.h"
+#include "db/PreparedStatement.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -114,29 +113,17 @@ std::vector<int> UpdateResolver::whereCells(const ClientDataSet &ds, const Table
 UpdateResolver::UpdateResolver(ClientDataSet &root, int maxErrors)
     : m_root(root), m_connection(root.m_provider->connection()), m_maxErrors(maxErrors)
 {
-    const QVariant handle = m_connection.database().driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        m_engine = *static_cast<sqlite3 *const *>(handle.constData());
-    if (!m_engine)
-        throw DbError(QStringLiteral("Conexão sem acesso ao motor SQLite."));
     for (int i = 0; i < 3; ++i)
-        if (sqlite3_prepare_v2(m_engine, rowStatementText[i], -1, &m_rowStatements[i], nullptr) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_engine)));
+        m_rowStatements[i] = std::make_unique<PreparedStatement>(m_connection, QString::fromLatin1(rowStatementText[i]));
 }
 
-UpdateResolver::~UpdateResolver()
-{
-    for (sqlite3_stmt *statement : m_rowStatements)
-        sqlite3_finalize(statement);
-}
+UpdateResolver::~UpdateResolver() = default;
 
 void UpdateResolver::rowSavepoint(int which)
 {
-    sqlite3_stmt *statement = m_rowStatements[which];
-    const int rc = sqlite3_step(statement);
-    sqlite3_reset(statement);
-    if (rc != SQLITE_DONE)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_engine)));
+    PreparedStatement &statement = *m_rowStatements[which];
+    if (!statement.exec())
+        throw DbError(DbErrorText::engineDetail(statement.lastError()));
 }
 
 QSqlQuery &UpdateResolver::statement(const QString &sql)

@@ -5,14 +5,14 @@
 #include <QHash>
 #include <QList>
 #include <QSqlQuery>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 class Connection;
+class PreparedStatement;
 struct TableInfo;
-struct sqlite3;
-struct sqlite3_stmt;
 
 // Writes the change log of a dataset and of its nested details in one
 // transaction, a savepoint around each record: inserts and updates of a
@@ -88,8 +88,7 @@ private:
     // Inserts of a dataset by the columns they write, so that a batch of
     // rows alike builds its statement once.
     std::unordered_map<const ClientDataSet *, QHash<QByteArray, QSqlQuery *>> m_inserts;
-    sqlite3 *m_engine = nullptr;
-    sqlite3_stmt *m_rowStatements[3] = {};
+    std::unique_ptr<PreparedStatement> m_rowStatements[3];
     // The rows to write of each dataset, by master row, in the default order.
     std::unordered_map<const ClientDataSet *, std::unordered_map<RowId, std::vector<RowId>>> m_dirty;
     std::unordered_map<const ClientDataSet *, TableMap> m_maps;

@@ -54,6 +54,15 @@ DbError transactionFailure(const QString &sentence, const QSqlError &error, sqli
     return DbError(FailureText::withDetail(FailureText::joinCause(sentence, cause), DbErrorText::engineDetail(error)));
 }
 
+void execOrThrow(const QString &path, QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw engineFailure(path, q.lastError());
+}
+
+} // namespace
+
 sqlite3 *nativeHandle(const QSqlDatabase &db)
 {
     if (!db.isOpen())
@@ -63,15 +72,6 @@ sqlite3 *nativeHandle(const QSqlDatabase &db)
         return nullptr;
     return *static_cast<sqlite3 *const *>(handle.constData());
 }
-
-void execOrThrow(const QString &path, QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        throw engineFailure(path, q.lastError());
-}
-
-} // namespace
 
 Connection::Connection(const QString &connectionName) : m_name(connectionName) {}
 

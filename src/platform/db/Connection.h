@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 class QSqlQuery;
+struct sqlite3;
 
 // The program's connection to its SQLite database file, with the semantics
 // the system's statements rely on: case-insensitive text columns, UCASE,
@@ -96,6 +97,9 @@ private:
 // left stepping (by its text) and an open transaction. Empty when the
 // connection is idle and holds no lock on the database file.
 QStringList databaseActivity(const QSqlDatabase &db);
+
+// The engine's own handle of an open SQLite connection; null when closed.
+sqlite3 *nativeHandle(const QSqlDatabase &db);
 
 // Rolls back in its destructor unless committed.
 class TransactionGuard

@@ -4,15 +4,12 @@
 #include "DbError.h"
 
 #include <QDateTime>
-#include <QSqlDriver>
 
 #include <sqlite3.h>
 
 PreparedStatement::PreparedStatement(const Connection &connection, const QString &sql)
 {
-    const QVariant handle = connection.database().driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        m_engine = *static_cast<sqlite3 *const *>(handle.constData());
+    m_engine = nativeHandle(connection.database());
     if (!m_engine)
         throw DbError(QStringLiteral("Conexão sem acesso ao motor SQLite."));
     if (sqlite3_prepare16_v2(m_engine, sql.utf16(), int(sql.size() * sizeof(QChar)), &m_statement, nullptr)

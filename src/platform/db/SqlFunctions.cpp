@@ -1,11 +1,10 @@
 #include "SqlFunctions.h"
 
+#include "Connection.h"
 #include "DbError.h"
 
 #include <QChar>
-#include <QSqlDriver>
 #include <QString>
-#include <QVariant>
 #include <sqlite3.h>
 
 namespace {
@@ -73,8 +72,7 @@ void check(sqlite3 *native, int rc)
 
 void registerSqlFunctions(QSqlDatabase &db)
 {
-    const QVariant handle = db.driver()->handle();
-    auto *native = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.data()) : nullptr;
+    sqlite3 *native = nativeHandle(db);
     if (!native)
         throw DbError(QStringLiteral("Conexão sem acesso ao motor SQLite."));
     check(native, sqlite3_create_function_v2(native, "UCASE", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &ucase,
