@@ -88,9 +88,7 @@ CargaImportacao::CargaImportacao(TdmImportacao &dm, TDmConexao &conexao, ListaEr
     : m_dm(dm),
       m_conexao(conexao),
       m_erros(erros),
-      m_linhas(dm.cdsImportacao),
-      m_campoLinha(dm.cdsImportacao.fieldByName(QStringLiteral("Linha"))),
-      m_campoPlanoLinha(dm.cdsImportacao.fieldByName(QStringLiteral("id_plano_antigo")))
+      m_linhas(dm.cdsImportacao)
 {
 }
 
@@ -496,11 +494,7 @@ int CargaImportacao::IdPlanoGravado(const QString &codigo)
 
 void CargaImportacao::AnotarPlanoNaLinha(int chavePlano)
 {
-    if (!m_campoPlanoLinha.isNull() && m_campoPlanoLinha.asInteger() == chavePlano)
-        return;
-    m_linhas.edit();
-    m_campoPlanoLinha.setValue(chavePlano);
-    m_linhas.post();
+    m_linhas.setIdPlanoAntigo(chavePlano);
 }
 
 QString CargaImportacao::DescricaoPlanoAtual() const
@@ -512,9 +506,9 @@ QString CargaImportacao::DescricaoPlanoAtual() const
            + QStringLiteral(": ") + planos.fieldByName(QStringLiteral("cd_plano_oper")).asString();
 }
 
-QString CargaImportacao::LinhaAtual() const
+const QString &CargaImportacao::LinhaAtual() const
 {
-    return m_campoLinha.asString();
+    return m_linhas.linha();
 }
 
 int CargaImportacao::NumeroLinhaAtual() const

@@ -9,6 +9,7 @@
 
 class ClientDataSet;
 class Field;
+class LinhasImportacao;
 class TDmConexao;
 class TdmImportacao;
 
@@ -74,7 +75,7 @@ private:
     void AnotarPlanoNaLinha(int chavePlano);
     QString DescricaoPlanoAtual() const;
 
-    QString LinhaAtual() const;
+    const QString &LinhaAtual() const;
     int NumeroLinhaAtual() const;
     // Columns [coluna, coluna + largura) of the current line (1-based) as a
     // whole number; a failure stops the loading, with the message when one
@@ -88,9 +89,7 @@ private:
     TdmImportacao &m_dm;
     TDmConexao &m_conexao;
     ListaErros &m_erros;
-    ClientDataSet &m_linhas;
-    Field &m_campoLinha;
-    Field &m_campoPlanoLinha;
+    LinhasImportacao &m_linhas;
     QString m_codigoPlano;
     int m_chavePlano = 0;
     int m_contadorExclusoes = 0;

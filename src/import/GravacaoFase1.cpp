@@ -32,7 +32,7 @@ QString ChaveCodigo(const QString &codigo)
 
 bool GravacaoImportacao::GravarFase1()
 {
-    ClientDataSet &linhas = m_dm.cdsImportacao;
+    const LinhasImportacao &linhas = m_dm.cdsImportacao;
     if (PrepararProgresso)
         PrepararProgresso(true, 0, linhas.recordCount());
     m_plano.reset();

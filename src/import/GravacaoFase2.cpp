@@ -30,7 +30,7 @@ void Definir(ClientDataSet &visao, const char *campo, const QVariant &valor)
 
 bool GravacaoImportacao::GravarFase2()
 {
-    ClientDataSet &linhas = m_dm.cdsImportacao;
+    const LinhasImportacao &linhas = m_dm.cdsImportacao;
     if (PrepararProgresso)
         PrepararProgresso(true, 0, linhas.recordCount());
     m_plano.reset();

@@ -38,7 +38,7 @@ QVariant SeUmDe(const QString &valor, const QString &a, const QString &b)
 
 bool GravacaoImportacao::GravarFase3()
 {
-    ClientDataSet &linhas = m_dm.cdsImportacao;
+    const LinhasImportacao &linhas = m_dm.cdsImportacao;
     bool gravou = false;
     try {
         m_conexao.IniciarTransacao();

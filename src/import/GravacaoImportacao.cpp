@@ -51,7 +51,7 @@ bool GravacaoImportacao::PercorrerLinhas(const std::function<void(int d)> &grava
                                         const std::function<void()> &depoisDaLinha,
                                         const std::function<void()> &aoFalhar)
 {
-    ClientDataSet &linhas = m_dm.cdsImportacao;
+    LinhasImportacao &linhas = m_dm.cdsImportacao;
     const int total = linhas.recordCount();
     for (int i = 0; i < 3; ++i)
         m_savepoint[i] = std::make_unique<PreparedStatement>(m_conexao.ADOConnection, QString::fromLatin1(TextoSavepoint[i]));
@@ -266,7 +266,7 @@ void GravacaoImportacao::MarcarFase(int fase)
 
 void GravacaoImportacao::Encerrar()
 {
-    m_dm.cdsImportacao.close();
+    m_dm.cdsImportacao.clear();
     for (ClientDataSet *visao : m_dm.VisoesGravacao())
         visao->close();
     m_savepoint[Abrir].reset();
@@ -360,9 +360,9 @@ void GravacaoImportacao::ReabrirVisao(ClientDataSet &visao, const QVariant &idPl
     visao.open();
 }
 
-QString GravacaoImportacao::Linha() const
+const QString &GravacaoImportacao::Linha() const
 {
-    return m_dm.cdsImportacao.fieldByName(QStringLiteral("Linha")).asString();
+    return m_dm.cdsImportacao.linha();
 }
 
 int GravacaoImportacao::NumeroLinha() const
@@ -382,5 +382,5 @@ int GravacaoImportacao::N(int coluna, int largura) const
 
 int GravacaoImportacao::ChavePlanoDaLinha() const
 {
-    return m_dm.cdsImportacao.fieldByName(QStringLiteral("id_plano_antigo")).asInteger();
+    return m_dm.cdsImportacao.idPlanoAntigo();
 }

@@ -143,7 +143,7 @@ private:
 
     // The staging tables' rejected lines, read once per writing.
     void LerRejeitados();
-    QString Linha() const;
+    const QString &Linha() const;
     int NumeroLinha() const;
     QString Colunas(int coluna, int largura) const;
     int N(int coluna, int largura) const;

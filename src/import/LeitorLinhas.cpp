@@ -77,7 +77,8 @@ void LeitorLinhas::verificarArquivo() const
 bool LeitorLinhas::proxima(LinhaArquivo &linha)
 {
     // One byte more than kept, so that a CR ending a short line can be dropped.
-    QByteArray guardado;
+    QByteArray &guardado = linha.bytes;
+    guardado.resize(0);
     guardado.reserve(m_limiteColunas + 1);
     qint64 comprimento = 0;
     bool haLinha = false;

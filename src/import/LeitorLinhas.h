@@ -8,7 +8,9 @@
 // One line of an import file as the reader keeps it.
 struct LinhaArquivo
 {
-    // The line's first characters (as many as the reader keeps), without its line end.
+    // The line's first characters (as many as the reader keeps), without
+    // its line end, as read and decoded.
+    QByteArray bytes;
     QString texto;
     // The whole line holds nothing but blanks: spaces and control characters
     // such as a tab or a stray CR.

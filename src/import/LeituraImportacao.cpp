@@ -94,7 +94,7 @@ QString LinhaErroVerificacao(const QString &texto)
            + QLatin1Char('\'');
 }
 
-LeituraImportacao::LeituraImportacao(ClientDataSet &cdsImportacao, ListaErros &erros)
+LeituraImportacao::LeituraImportacao(LinhasImportacao &cdsImportacao, ListaErros &erros)
     : m_cdsImportacao(cdsImportacao), m_erros(erros)
 {
 }
@@ -102,8 +102,7 @@ LeituraImportacao::LeituraImportacao(ClientDataSet &cdsImportacao, ListaErros &e
 bool LeituraImportacao::LerArquivo(int fase, const QString &nomeArquivo)
 {
     m_contadores = {};
-    m_cdsImportacao.close();
-    m_cdsImportacao.createDataSet();
+    m_cdsImportacao.clear();
     QStringList problemas;
     try {
         LerLinhas(fase, nomeArquivo, problemas);
@@ -122,7 +121,6 @@ void LeituraImportacao::LerLinhas(int fase, const QString &nomeArquivo, QStringL
         problemas.append(QStringLiteral("Não foi possível abrir o arquivo para importação."));
         return;
     }
-    Field &campoLinha = m_cdsImportacao.fieldByName(QStringLiteral("Linha"));
 
     int ultimoTipo = -1;
     int ultimoNumeroLinha = -1;
@@ -227,9 +225,7 @@ void LeituraImportacao::LerLinhas(int fase, const QString &nomeArquivo, QStringL
             problemas.append((fase == 1 ? NomeRegistroFase1(d.at(0)) : d)
                              + QStringLiteral(" - não corresponde com o tipo informado."));
 
-        m_cdsImportacao.append();
-        campoLinha.setValue(L);
-        m_cdsImportacao.post();
+        m_cdsImportacao.append(linha.bytes);
         tipoAnterior = L.left(4);
     }
 }
@@ -242,7 +238,7 @@ bool LeituraImportacao::CriticarHeader(int fase, const TOperadora &operadora)
         m_erros.append(QStringLiteral("Arquivo com mais de uma linha Header"));
     } else {
         m_cdsImportacao.first();
-        const QString L = m_cdsImportacao.fieldByName(QStringLiteral("Linha")).asString();
+        const QString L = m_cdsImportacao.linha();
         try {
             if (!L.startsWith(QLatin1String("PA")))
                 m_erros.append(QStringLiteral("Identificação do Tipo de Arquivo inválida"));
@@ -271,7 +267,7 @@ bool LeituraImportacao::CriticarTrailler(int fase)
         m_erros.append(QStringLiteral("Arquivo com mais de uma linha Trailler"));
     } else {
         m_cdsImportacao.last();
-        const QString L = m_cdsImportacao.fieldByName(QStringLiteral("Linha")).asString();
+        const QString L = m_cdsImportacao.linha();
         try {
             if (!L.startsWith(QLatin1String("PA")))
                 m_erros.append(QStringLiteral("Identificação do Tipo de Arquivo inválida"));

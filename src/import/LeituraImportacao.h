@@ -6,7 +6,7 @@
 #include <array>
 #include <functional>
 
-class ClientDataSet;
+class LinhasImportacao;
 class TOperadora;
 
 // How many lines of each type digit the last reading found.
@@ -31,7 +31,7 @@ struct ContadoresLeitura
 class LeituraImportacao
 {
 public:
-    LeituraImportacao(ClientDataSet &cdsImportacao, ListaErros &erros);
+    LeituraImportacao(LinhasImportacao &cdsImportacao, ListaErros &erros);
 
     // Called once per line read with the number of lines read so far, blank
     // ones included; the window shows it and lets pending events run.
@@ -54,7 +54,7 @@ public:
 private:
     void LerLinhas(int fase, const QString &nomeArquivo, QStringList &problemas);
 
-    ClientDataSet &m_cdsImportacao;
+    LinhasImportacao &m_cdsImportacao;
     ListaErros &m_erros;
     ContadoresLeitura m_contadores;
 };

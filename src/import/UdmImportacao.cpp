@@ -52,10 +52,6 @@ TdmImportacao::TdmImportacao(TDmConexao &conexao, TdmLookup &lookup)
       m_conexao(conexao), m_providerItemExclAtend(conexao.ADOConnection), m_providerIndiceReajuste(conexao.ADOConnection),
       m_providerPlanoImportacao(conexao.ADOConnection)
 {
-    cdsImportacao.addField({.name = QStringLiteral("Linha"), .type = FieldType::String, .size = TamanhoLinha});
-    cdsImportacao.addField(Inteiro("id_plano_antigo"));
-    cdsImportacao.createDataSet();
-
     Declarar(cdsCriticaPlanoAntigo,
              {Inteiro("id_plano_antigo"), Texto("nr_reg_oper", 6), Texto("cd_plano_oper", 20),
               Texto("nm_comercial_plano", 60), Curto("id_tipo_segm"), Curto("id_tipo_abran"), Curto("id_tipo_contr"),

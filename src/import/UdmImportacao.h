@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LinhasImportacao.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSetProvider.h"
 
@@ -20,7 +21,7 @@ class TdmImportacao
 {
 public:
     // Characters of a file line that the import keeps.
-    static constexpr int TamanhoLinha = 150;
+    static constexpr int TamanhoLinha = LinhasImportacao::TamanhoLinha;
     // The unique index of the staged network links.
     static inline const QString IndiceVinculo = QStringLiteral("IdxVinculo");
     // The indexes the loading finds a staged plan by its code and a staged
@@ -32,11 +33,11 @@ public:
     // of the staged exclusions come from the code tables of lookup.
     TdmImportacao(TDmConexao &conexao, TdmLookup &lookup);
 
-    // The file's non-blank lines in file order, one row per line: Linha, the
-    // line cut to TamanhoLinha characters, and id_plano_antigo, the plan the
-    // line belongs to once the loading knows it. Row n is the line number
-    // every message of the import quotes.
-    ClientDataSet cdsImportacao{QStringLiteral("cdsImportacao")};
+    // The file's non-blank lines in file order: each line cut to
+    // TamanhoLinha characters, and the plan it belongs to once the loading
+    // knows it. Line n of the store is the line number every message of
+    // the import quotes.
+    LinhasImportacao cdsImportacao;
 
     // Staging tables: the rows the file would produce, each with DadosOK
     // (set by the checks: "S", "N", or empty before them) and Linha, the

@@ -51,9 +51,9 @@ protected:
     QList<int> planosDasLinhas()
     {
         QList<int> planos;
-        ClientDataSet &cds = dm.cdsImportacao;
+        LinhasImportacao &cds = dm.cdsImportacao;
         for (cds.first(); !cds.eof(); cds.next())
-            planos.append(cds.fieldByName(QStringLiteral("id_plano_antigo")).asInteger());
+            planos.append(cds.idPlanoAntigo());
         return planos;
     }
 

@@ -65,9 +65,9 @@ protected:
     QStringList linhasGuardadas()
     {
         QStringList linhas;
-        ClientDataSet &cds = dm.cdsImportacao;
+        LinhasImportacao &cds = dm.cdsImportacao;
         for (cds.first(); !cds.eof(); cds.next())
-            linhas.append(cds.fieldByName(QStringLiteral("Linha")).asString());
+            linhas.append(cds.linha());
         return linhas;
     }
 

@@ -29,7 +29,7 @@ const QHash<char16_t, char> &reverseHighControls()
 
 namespace Windows1252 {
 
-QString decode(const QByteArray &bytes)
+QString decode(QByteArrayView bytes)
 {
     // One character per byte, written in place: files are decoded a line at
     // a time, millions of lines in an import.

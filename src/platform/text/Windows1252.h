@@ -7,7 +7,7 @@
 // The single-byte code page of every text file the program reads or writes.
 // Characters it cannot represent are written as "?".
 namespace Windows1252 {
-QString decode(const QByteArray &bytes);
+QString decode(QByteArrayView bytes);
 QByteArray encode(const QString &text);
 
 // Splits on CR LF, LF or a lone CR; a final line end does not add an empty line.
