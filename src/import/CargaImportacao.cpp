@@ -118,11 +118,19 @@ void CargaImportacao::CarregarLinhas(int fase)
 {
     const int total = m_linhas.recordCount();
     int desdeEventos = 0;
+    // The percentage's text is formatted again only when it changes: a
+    // hundred times in a file of a million lines.
+    qint64 ultimaPorcentagem = -1;
+    QString porcentagem;
     for (m_linhas.first(); !m_linhas.eof(); m_linhas.next()) {
         const int d = N(4, 1);
         if (ProgressoCarga) {
             const int posicao = NumeroLinhaAtual();
-            ProgressoCarga(posicao, formatFloat(double(qint64(posicao) * 100 / total), QStringLiteral("###%")));
+            if (const qint64 agora = qint64(posicao) * 100 / total; agora != ultimaPorcentagem) {
+                ultimaPorcentagem = agora;
+                porcentagem = formatFloat(double(agora), QStringLiteral("###%"));
+            }
+            ProgressoCarga(posicao, porcentagem);
         }
         switch (fase) {
         case 1:
@@ -479,6 +487,8 @@ QString CargaImportacao::LerTextoMultilinha(QChar tipo, int colunaTexto, ModoLei
             MostrarProgresso(total, Importando);
     }
     m_linhas.setRecNo(ultimaLinha);
+    // A staged text lives until the import ends: it keeps no room to grow.
+    texto.squeeze();
     return texto;
 }
 

@@ -1,4 +1,5 @@
 #include "RotinasDUNO.h"
+#include "ErroConversao.h"
 #include "SilentAbort.h"
 #include "TestPresenter.h"
 #include "data/Field.h"
@@ -224,5 +225,38 @@ TEST(ConfirmarTipoClausula, TypeAndTranscriptionTable)
         EXPECT_EQ(ds.fieldByName(QStringLiteral("tipo")).value(), c.tipoDepois);
         EXPECT_EQ(ds.fieldByName(QStringLiteral("texto")).value(), c.textoDepois);
         EXPECT_EQ(salvo, c.salvoDepois);
+    }
+}
+
+TEST(ParteInteira, ReadsAColumnSliceAsAWholeNumberOrRefusesIt)
+{
+    struct Caso
+    {
+        const char *texto;
+        int inicio;
+        int tamanho;
+        std::optional<int> valor;
+    };
+    const Caso casos[] = {
+        {"PA120042", 4, 4, 42},
+        {"PA12 042", 4, 4, 42},
+        {"PA12-042", 4, 4, -42},
+        {"PA12999999999", 4, 9, 999999999},
+        {"PA12042 ", 4, 4, std::nullopt},
+        {"PA12+042", 4, 4, std::nullopt},
+        {"PA1204a2", 4, 4, std::nullopt},
+        {"PA12    ", 4, 4, std::nullopt},
+        {"PA12", 4, 2, std::nullopt},
+        {"PA1204", 4, 4, 4},
+        {"2147483648", 0, 10, std::nullopt},
+        {"1234567890", 0, 10, 1234567890},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        const QString texto = QString::fromLatin1(caso.texto);
+        if (caso.valor)
+            EXPECT_EQ(ParteInteira(texto, caso.inicio, caso.tamanho), *caso.valor);
+        else
+            EXPECT_THROW(ParteInteira(texto, caso.inicio, caso.tamanho), ErroConversao);
     }
 }
