@@ -70,6 +70,11 @@ int ClientDataSet::fieldIndex(const QString &name) const
 
 std::vector<int> ClientDataSet::fieldIndexes(const QString &names) const
 {
+    // One name, as most searches give, is looked up without splitting.
+    if (!names.contains(QLatin1Char(';'))) {
+        if (const int i = fieldIndex(names); i >= 0)
+            return {i};
+    }
     std::vector<int> out;
     for (const QString &name : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const int i = fieldIndex(name.trimmed());

@@ -4,6 +4,7 @@
 
 #include "FieldFormat.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -158,6 +159,14 @@ void ClientDataSet::checkUniqueIndexes() const
             continue;
         buildIndex(*index);
         const RowOrdering &ordering = *index->ordering;
+        // A row edited without a change of its keys still holds them alone.
+        if (m_state == DataSetState::Edit) {
+            const QVariant *cells = m_store.cells(m_editRow);
+            if (std::all_of(ordering.keys().begin(), ordering.keys().end(), [&](const SortKey &key) {
+                    return m_buffer[size_t(key.cell)] == cells[key.cell];
+                }))
+                continue;
+        }
         std::vector<QVariant> values;
         for (const SortKey &key : ordering.keys())
             values.push_back(m_buffer[size_t(key.cell)]);
@@ -222,7 +231,8 @@ int ClientDataSet::findRowInIndex(const std::vector<int> &fields, const std::vec
         return found;
     }
     for (const auto &index : m_indexes) {
-        const auto values = probeValues(sortKeys(index->def.fields, index->def.options));
+        const auto values = index->built ? probeValues(index->ordering->keys())
+                                         : probeValues(sortKeys(index->def.fields, index->def.options));
         if (!values)
             continue;
         buildIndex(*index);

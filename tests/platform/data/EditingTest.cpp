@@ -145,6 +145,18 @@ TEST_F(Editing, RequiredFieldsAndUniqueIndexesRefuseThePost)
     ds.fieldByName(QStringLiteral("uf")).setValue(QStringLiteral("BA"));
     ds.post();
     EXPECT_EQ(ds.recordCount(), 3);
+
+    // Edited, the row keeps its own key; it may not take another row's.
+    ds.edit();
+    ds.fieldByName(QStringLiteral("nome")).setValue(QStringLiteral("Salvador"));
+    ds.post();
+    ds.edit();
+    ds.fieldByName(QStringLiteral("uf")).setValue(QStringLiteral("PE"));
+    seen.clear();
+    EXPECT_THROW(ds.post(), SilentAbort);
+    EXPECT_EQ(seen, QStringLiteral("Key violation."));
+    ds.cancel();
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("nome")).asString(), QStringLiteral("Salvador"));
 }
 
 TEST_F(Editing, FieldValuesAreCheckedAndConverted)
