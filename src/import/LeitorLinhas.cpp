@@ -5,6 +5,7 @@
 #include "text/Windows1252.h"
 
 #include <QFileInfo>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -12,9 +13,16 @@ namespace {
 
 // Bytes that stand for no character: NUL and the five positions
 // Windows-1252 leaves undefined.
+constexpr std::array<bool, 256> BytesInvalidos = [] {
+    std::array<bool, 256> invalidos{};
+    for (const unsigned char b : {0x00, 0x81, 0x8D, 0x8F, 0x90, 0x9D})
+        invalidos[b] = true;
+    return invalidos;
+}();
+
 bool byteInvalido(unsigned char b)
 {
-    return b == 0x00 || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+    return BytesInvalidos[b];
 }
 
 bool mesmoEstado(const struct stat &a, const struct stat &b)
@@ -93,13 +101,13 @@ bool LeitorLinhas::proxima(LinhaArquivo &linha)
         const qsizetype disponivel = m_bloco.size() - m_posicao;
         const char *fimLinha = static_cast<const char *>(std::memchr(inicio, '\n', disponivel));
         const qsizetype tamanho = fimLinha ? fimLinha - inicio : disponivel;
-        for (qsizetype i = 0; i < tamanho; ++i) {
-            const auto b = static_cast<unsigned char>(inicio[i]);
-            if (linha.colunaInvalida == 0 && byteInvalido(b))
+        const auto *b = reinterpret_cast<const unsigned char *>(inicio);
+        for (qsizetype i = 0; linha.colunaInvalida == 0 && i < tamanho; ++i)
+            if (byteInvalido(b[i]))
                 linha.colunaInvalida = int(comprimento + i + 1);
-            if (b > 0x20)
+        for (qsizetype i = 0; linha.emBranco && i < tamanho; ++i)
+            if (b[i] > 0x20)
                 linha.emBranco = false;
-        }
         const qsizetype aGuardar = qMin<qsizetype>(tamanho, m_limiteColunas + 1 - guardado.size());
         if (aGuardar > 0)
             guardado.append(inicio, aGuardar);

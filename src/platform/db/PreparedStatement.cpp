@@ -87,8 +87,10 @@ void PreparedStatement::bind(int index, const QVariant &value)
         break;
     }
     default: {
-        const QString text = value.toString();
-        sqlite3_bind_text16(m_statement, position, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+        // Handed over in the database's own encoding, UTF-8: Qt converts
+        // far faster than the engine would.
+        const QByteArray text = value.toString().toUtf8();
+        sqlite3_bind_text(m_statement, position, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         break;
     }
     }
@@ -138,8 +140,8 @@ QVariant PreparedStatement::value(int column) const
     case SQLITE_NULL:
         return QVariant(QMetaType::fromType<QString>());
     default: {
-        const auto *text = static_cast<const QChar *>(sqlite3_column_text16(m_statement, column));
-        return QVariant(QString(text, sqlite3_column_bytes16(m_statement, column) / qsizetype(sizeof(QChar))));
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column)));
     }
     }
 }

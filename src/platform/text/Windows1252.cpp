@@ -31,14 +31,14 @@ namespace Windows1252 {
 
 QString decode(QByteArrayView bytes)
 {
-    // One character per byte, written in place: files are decoded a line at
-    // a time, millions of lines in an import.
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar *destino = out.data();
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *destino++ = b >= 0x80 && b <= 0x9F && kHighControls[b - 0x80] ? QChar(kHighControls[b - 0x80]) : QChar(b);
-    }
+    // Latin-1 but for 0x80..0x9F: the bulk is converted by Qt's fast path
+    // and only those positions are put right. Files are decoded a line at a
+    // time, millions of lines in an import.
+    QString out = QString::fromLatin1(bytes);
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (b[i] >= 0x80 && b[i] <= 0x9F && kHighControls[b[i] - 0x80])
+            out[i] = QChar(kHighControls[b[i] - 0x80]);
     return out;
 }
 
