@@ -13,7 +13,7 @@
 #include "db/SqlQuery.h"
 #include "interaction/Presenter.h"
 
-#include <QHash>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -207,17 +207,16 @@ void TdmExportacao::CriticarEstabelecimentos(ListaErros &erros)
 
 void TdmExportacao::CriticarVinculos(ListaErros &erros)
 {
-    // Every plan's links counted by one statement, then each plan checked
-    // against its count in the plans' order.
-    QHash<qlonglong, int> vinculos;
-    SqlQuery contagem(m_conexao.ADOConnection);
-    contagem.setSql(QStringLiteral("select RL.id_plano_antigo, count(*) as total from RL_PLANO_ESTAB_SAUDE RL,"
-                                   "TB_PLANO_ANTIGO PA,TB_ESTAB_SAUDE ES where (PA.id_plano_antigo = RL.id_plano_antigo) "
-                                   "and (ES.id_estab_saude = RL.id_estab_saude) group by RL.id_plano_antigo"));
-    for (contagem.open(); !contagem.eof(); contagem.next())
-        vinculos.insert(contagem.value(QStringLiteral("id_plano_antigo")).toLongLong(),
-                        contagem.asInteger(QStringLiteral("total")));
-    contagem.close();
+    // The plans with at least one link to a stored establishment, found by
+    // one statement that stops at each plan's first such link.
+    QSet<qlonglong> comVinculos;
+    SqlQuery consulta(m_conexao.ADOConnection);
+    consulta.setSql(QStringLiteral("select PA.id_plano_antigo from TB_PLANO_ANTIGO PA where exists (select 1 from "
+                                   "RL_PLANO_ESTAB_SAUDE RL, TB_ESTAB_SAUDE ES where RL.id_plano_antigo = "
+                                   "PA.id_plano_antigo and ES.id_estab_saude = RL.id_estab_saude)"));
+    for (consulta.open(); !consulta.eof(); consulta.next())
+        comVinculos.insert(consulta.value(QStringLiteral("id_plano_antigo")).toLongLong());
+    consulta.close();
 
     DisableControlsGuard semTela(cdsPlanoAntigo);
     const Field &id = cdsPlanoAntigo.fieldByName(QStringLiteral("id_plano_antigo"));
@@ -227,7 +226,7 @@ void TdmExportacao::CriticarVinculos(ListaErros &erros)
     for (cdsPlanoAntigo.first(); !cdsPlanoAntigo.eof(); cdsPlanoAntigo.next()) {
         ++posicao;
         Critica(QStringLiteral("Rede Hospitalar"), QStringLiteral("Verificando Vínculos "), posicao, total);
-        const bool possuiVinculos = !id.isNull() && vinculos.value(id.value().toLongLong()) > 0;
+        const bool possuiVinculos = !id.isNull() && comVinculos.contains(id.value().toLongLong());
         m_regras.planoAntigo.RelatarRedeHospitalar(possuiVinculos, texto(cdsPlanoAntigo, "cd_plano_oper"), erros,
                                                    texto(cdsPlanoAntigo, "lg_plano_reembolso"));
         if (posicao % passo == 0)

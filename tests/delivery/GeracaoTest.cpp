@@ -122,6 +122,9 @@ TEST_F(Geracao, ChecksGiveTheLinesOfEachPhaseInOrder)
              gravarEstabelecimento(1, QStringLiteral("11222333000181"));
              vincular(1, 1);
              vincular(3, 1);
+             // A link to an establishment no longer stored counts for nothing.
+             vincular(2, 99);
+             vincular(4, 99);
          },
          {QStringLiteral("Plano P2: Plano com rede, mas sem estabelecimentos de saúde vinculados"),
           QStringLiteral("Plano P3: Plano sem rede, mas com estabelecimentos de saúde vinculados")}},
