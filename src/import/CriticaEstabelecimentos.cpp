@@ -62,6 +62,7 @@ void CriticaImportacao::CriticarFase3()
         }
 
         PlanosAbertos planos(m_dm.cdsPlanoImportacao);
+        m_planoDoVinculo.reset();
         const int totalVinculos = vinculos.recordCount();
         if (PrepararProgresso)
             PrepararProgresso(true, 0, totalVinculos);
@@ -78,9 +79,11 @@ void CriticaImportacao::CriticarFase3()
             Progresso(totalVinculos, PrefixoVinculos);
         }
     } catch (...) {
+        m_planoDoVinculo.reset();
         OcultarProgresso();
         throw;
     }
+    m_planoDoVinculo.reset();
     OcultarProgresso();
 }
 
@@ -128,11 +131,17 @@ void CriticaImportacao::CriticarVinculo(ClientDataSet &vinculo, ListaErros &list
     const QString codigo = vinculo.fieldByName(QStringLiteral("cd_plano_oper")).asString();
     const QString linha = vinculo.fieldByName(QStringLiteral("Linha")).asString();
     const QString cnpj = vinculo.fieldByName(QStringLiteral("cd_cnpj_estab_saude")).asString();
-    ClientDataSet &planos = m_dm.cdsPlanoImportacao;
-
-    if (planos.locate(QStringLiteral("cd_plano_oper"), codigo, LocateOption::CaseInsensitive))
+    if (!m_planoDoVinculo || m_planoDoVinculo->codigo != codigo) {
+        ClientDataSet &planos = m_dm.cdsPlanoImportacao;
+        PlanoDoVinculo plano{codigo};
+        plano.gravado = planos.locate(QStringLiteral("cd_plano_oper"), codigo, LocateOption::CaseInsensitive);
+        if (plano.gravado)
+            plano.redeFlag = planos.fieldByName(QStringLiteral("lg_plano_reembolso")).asString();
+        m_planoDoVinculo = std::move(plano);
+    }
+    if (m_planoDoVinculo->gravado)
         m_regras.planoAntigo.CriticarRedeHospitalar(m_dm.cdsCriticaRedeHospitalar, codigo, &listaRegistro,
-                                                    planos.fieldByName(QStringLiteral("lg_plano_reembolso")).asString());
+                                                    m_planoDoVinculo->redeFlag);
     else
         m_adiadas.append(LinhaPlanoNaoImportado(linha, codigo));
     if (!ValidarCNPJ(cnpj))

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class CargaImportacao;
 class ClientDataSet;
@@ -77,6 +78,17 @@ private:
     void ExibirSemRepetir(const QString &linha);
     void Progresso(int total, const QString &prefixo);
     void OcultarProgresso();
+
+    // The stored plan the last checked link named, found or not: a plan's
+    // links come together in the file, and the stored plans do not change
+    // while the links are checked. Forgotten when those checks end.
+    struct PlanoDoVinculo
+    {
+        QString codigo;
+        bool gravado = false;
+        QString redeFlag;
+    };
+    std::optional<PlanoDoVinculo> m_planoDoVinculo;
 
     TdmImportacao &m_dm;
     CargaImportacao &m_carga;
