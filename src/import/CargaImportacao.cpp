@@ -446,17 +446,7 @@ void CargaImportacao::CarregarEstabelecimento()
 
 void CargaImportacao::CarregarVinculo()
 {
-    ClientDataSet &vinculos = m_dm.cdsCriticaRedeHospitalar;
-    vinculos.append();
-    try {
-        Definir(vinculos, QStringLiteral("cd_plano_oper"), Colunas(5, 20).trimmed());
-        Definir(vinculos, QStringLiteral("cd_cnpj_estab_saude"), Colunas(25, 14));
-        Definir(vinculos, QStringLiteral("Linha"), NumeroLinhaAtual());
-        vinculos.post();
-    } catch (const DataSetError &) {
-        // The unique index refuses a link already staged: it is staged once.
-        vinculos.cancel();
-    }
+    m_dm.cdsCriticaRedeHospitalar.append(Colunas(5, 20).trimmed(), Colunas(25, 14), NumeroLinhaAtual());
 }
 
 QString CargaImportacao::LerTextoMultilinha(QChar tipo, int colunaTexto, ModoLeituraTexto modo, int chavePlano)

@@ -45,7 +45,7 @@ void CriticaImportacao::CriticarFase3()
 {
     m_carga.CarregarDados(3);
     ClientDataSet &estabelecimentos = m_dm.cdsCriticaEstabSaude;
-    ClientDataSet &vinculos = m_dm.cdsCriticaRedeHospitalar;
+    const VinculosImportacao &vinculos = m_dm.cdsCriticaRedeHospitalar;
     try {
         const int totalEstabelecimentos = estabelecimentos.recordCount();
         if (PrepararProgresso)
@@ -63,17 +63,17 @@ void CriticaImportacao::CriticarFase3()
 
         PlanosAbertos planos(m_dm.cdsPlanoImportacao);
         m_planoDoVinculo.reset();
-        const int totalVinculos = vinculos.recordCount();
+        const int totalVinculos = vinculos.size();
         if (PrepararProgresso)
             PrepararProgresso(true, 0, totalVinculos);
         int desdeEventos = 0;
-        for (vinculos.first(); !vinculos.eof(); vinculos.next()) {
+        for (int vinculo = 0; vinculo < totalVinculos; ++vinculo) {
             if (++desdeEventos == VinculosPorEventos) {
                 presenter().processEvents();
                 desdeEventos = 0;
             }
             ListaErros listaPlano;
-            CriticarVinculo(vinculos, listaPlano);
+            CriticarVinculo(vinculo, listaPlano);
             for (const QString &linha : listaPlano)
                 ExibirSemRepetir(linha);
             Progresso(totalVinculos, PrefixoVinculos);
@@ -125,12 +125,13 @@ void CriticaImportacao::CriticarEstabelecimentoImportado(ClientDataSet &estabele
     listaPlano += listaRegistro;
 }
 
-void CriticaImportacao::CriticarVinculo(ClientDataSet &vinculo, ListaErros &listaPlano)
+void CriticaImportacao::CriticarVinculo(int vinculo, ListaErros &listaPlano)
 {
     ListaErros listaRegistro;
-    const QString codigo = vinculo.fieldByName(QStringLiteral("cd_plano_oper")).asString();
-    const QString linha = vinculo.fieldByName(QStringLiteral("Linha")).asString();
-    const QString cnpj = vinculo.fieldByName(QStringLiteral("cd_cnpj_estab_saude")).asString();
+    VinculosImportacao &vinculos = m_dm.cdsCriticaRedeHospitalar;
+    const QString &codigo = vinculos.at(vinculo).codigoPlano;
+    const QString &cnpj = vinculos.at(vinculo).cnpj;
+    const QString linha = QString::number(vinculos.at(vinculo).linha);
     if (!m_planoDoVinculo || m_planoDoVinculo->codigo != codigo) {
         ClientDataSet &planos = m_dm.cdsPlanoImportacao;
         PlanoDoVinculo plano{codigo};
@@ -139,15 +140,15 @@ void CriticaImportacao::CriticarVinculo(ClientDataSet &vinculo, ListaErros &list
             plano.redeFlag = planos.fieldByName(QStringLiteral("lg_plano_reembolso")).asString();
         m_planoDoVinculo = std::move(plano);
     }
+    // The plan's network rule, told that the plan has links: this one.
     if (m_planoDoVinculo->gravado)
-        m_regras.planoAntigo.CriticarRedeHospitalar(m_dm.cdsCriticaRedeHospitalar, codigo, &listaRegistro,
-                                                    m_planoDoVinculo->redeFlag);
+        m_regras.planoAntigo.RelatarRedeHospitalar(true, codigo, listaRegistro, m_planoDoVinculo->redeFlag);
     else
         m_adiadas.append(LinhaPlanoNaoImportado(linha, codigo));
     if (!ValidarCNPJ(cnpj))
         m_erros.append(QStringLiteral("linha: ") + linha + QStringLiteral(": CNPJ inválido"));
     if (!m_dm.cdsCriticaEstabSaude.locate(QStringLiteral("cd_cnpj_estab_saude"), cnpj))
         m_erros.append(QStringLiteral("linha: ") + linha + QStringLiteral(": CNPJ inexistente"));
-    MarcarDadosOK(vinculo, listaRegistro);
+    vinculos.marcar(vinculo, listaRegistro.isEmpty());
     listaPlano += listaRegistro;
 }

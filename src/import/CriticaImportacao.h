@@ -52,9 +52,10 @@ public:
     // The import's own checks of the current staged establishment, which is
     // marked from them; the lines also join listaPlano.
     void CriticarEstabelecimentoImportado(ClientDataSet &estabelecimento, ListaErros &listaPlano);
-    // The checks of the current staged link; the lines of the plan's network
-    // rule join listaPlano, the CNPJ findings go straight to the error list.
-    void CriticarVinculo(ClientDataSet &vinculo, ListaErros &listaPlano);
+    // The checks of the staged link of that index, which is marked from
+    // them; the lines of the plan's network rule join listaPlano, the CNPJ
+    // findings go straight to the error list.
+    void CriticarVinculo(int vinculo, ListaErros &listaPlano);
 
     // Marks the current record rejected when the list has lines, accepted
     // when it is empty.

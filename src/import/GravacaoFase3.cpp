@@ -148,7 +148,7 @@ void GravacaoImportacao::GravarVinculo()
 {
     const QString cnpj = Colunas(25, 14).trimmed();
     const QString codigo = Colunas(5, 20).trimmed();
-    if (!RegistroAceito(m_dm.cdsCriticaRedeHospitalar, NumeroLinha()) || !LocalizarPlano(codigo))
+    if (m_vinculosRejeitados.contains(NumeroLinha()) || !LocalizarPlano(codigo))
         return;
     const int plano = IdPlanoImportado(codigo);
     const int estabelecimento = IdEstabelecimento(cnpj);

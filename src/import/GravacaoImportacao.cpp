@@ -277,6 +277,7 @@ void GravacaoImportacao::Encerrar()
     m_coletadas.clear();
     m_rejeitados.clear();
     m_planosRejeitados.clear();
+    m_vinculosRejeitados.clear();
     if (PrepararProgresso)
         PrepararProgresso(false, 0, 0);
 }
@@ -298,6 +299,10 @@ void GravacaoImportacao::LerRejeitados()
                 m_planosRejeitados.insert(plano->asInteger());
         }
     }
+    m_vinculosRejeitados.clear();
+    for (const VinculosImportacao::Vinculo &vinculo : m_dm.cdsCriticaRedeHospitalar)
+        if (vinculo.dadosOK == VinculosImportacao::DadosOK::Rejeitado)
+            m_vinculosRejeitados.insert(vinculo.linha);
 }
 
 bool GravacaoImportacao::RegistroAceito(ClientDataSet &tabela, int linha)

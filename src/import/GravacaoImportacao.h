@@ -178,6 +178,7 @@ private:
 
     QHash<const ClientDataSet *, QSet<int>> m_rejeitados;
     QSet<int> m_planosRejeitados;
+    QSet<int> m_vinculosRejeitados; // lines of the staged links marked rejected
     std::unique_ptr<PreparedStatement> m_savepoint[3];
     // Removing a plan's assistance data, one statement a table, prepared
     // once for each phase-2 writing.

@@ -104,10 +104,6 @@ TdmImportacao::TdmImportacao(TDmConexao &conexao, TdmLookup &lookup)
              {Inteiro("id_estab_saude"), Texto("cd_cnpj_estab_saude", 14), Texto("nm_razao_social_estab_saude", 60),
               Inteiro("codigomunicipio"), Texto("lg_novo", 1), Texto("cd_cnes", 7), Inteiro("cd_tipo_estab_saude"),
               Texto("dt_vinculo_oper", 10), Texto("cd_tipo_contrato_estab_saude", 1), Texto("dt_contrato_oper", 10)});
-    Declarar(cdsCriticaRedeHospitalar, {Inteiro("id_plano_antigo"), Inteiro("id_estab_saude"),
-                                        Texto("cd_cnpj_estab_saude", 14), Texto("cd_plano_oper", 20)});
-    cdsCriticaRedeHospitalar.addIndex(IndiceVinculo, QStringLiteral("cd_plano_oper;cd_cnpj_estab_saude"),
-                                      IndexOption::Unique);
     // Each staged link looks its establishment up by CNPJ.
     cdsCriticaEstabSaude.addIndex(QStringLiteral("IdxCnpjEstab"), QStringLiteral("cd_cnpj_estab_saude"));
     // And its plan among the stored ones by code, whatever the letter case.
@@ -171,12 +167,12 @@ void TdmImportacao::DeclararVisao(ClientDataSet &visao, const QStringList &sql)
     m_providersVisoes.push_back(std::move(provider));
 }
 
-std::array<ClientDataSet *, 11> TdmImportacao::TabelasCritica()
+std::array<ClientDataSet *, 10> TdmImportacao::TabelasCritica()
 {
     return {&cdsCriticaPlanoAntigo,    &cdsCriticaClaImpFinanc,   &cdsCriticaFaixaEtaria,
             &cdsCriticaClaCobAssist,   &cdsCriticaClaExclusao,    &cdsCriticaExcCobert,
             &cdsCriticaAtendExcCobert, &cdsCriticaEspecExcCobert, &cdsCriticaDiagExcCobert,
-            &cdsCriticaEstabSaude,     &cdsCriticaRedeHospitalar};
+            &cdsCriticaEstabSaude};
 }
 
 void TdmImportacao::EsvaziarTabelasCritica()
@@ -185,6 +181,7 @@ void TdmImportacao::EsvaziarTabelasCritica()
         tabela->close();
         tabela->createDataSet();
     }
+    cdsCriticaRedeHospitalar.clear();
 }
 
 void TdmImportacao::AbrirReferencia(ClientDataSet &dataSet, DataSetProvider &provider, const QStringList &sql)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LinhasImportacao.h"
+#include "VinculosImportacao.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSetProvider.h"
 
@@ -22,8 +23,6 @@ class TdmImportacao
 public:
     // Characters of a file line that the import keeps.
     static constexpr int TamanhoLinha = LinhasImportacao::TamanhoLinha;
-    // The unique index of the staged network links.
-    static inline const QString IndiceVinculo = QStringLiteral("IdxVinculo");
     // The indexes the loading finds a staged plan by its code and a staged
     // exclusion by its sequence number with.
     static inline const QString IndiceCodigoPlano = QStringLiteral("IdxCodigoPlano");
@@ -52,7 +51,8 @@ public:
     ClientDataSet cdsCriticaEspecExcCobert{QStringLiteral("cdsCriticaEspecExcCobert")};
     ClientDataSet cdsCriticaDiagExcCobert{QStringLiteral("cdsCriticaDiagExcCobert")};
     ClientDataSet cdsCriticaEstabSaude{QStringLiteral("cdsCriticaEstabSaude")};
-    ClientDataSet cdsCriticaRedeHospitalar{QStringLiteral("cdsCriticaRedeHospitalar")};
+    // The staged network links, each with its line and what the checks decided.
+    VinculosImportacao cdsCriticaRedeHospitalar;
 
     // Reference lists: the allowed pairs of exclusion item and care type,
     // and the price-index codes.
@@ -86,7 +86,8 @@ public:
 
     // Empties every staging table.
     void EsvaziarTabelasCritica();
-    std::array<ClientDataSet *, 11> TabelasCritica();
+    // The staging tables that are datasets: all but the links.
+    std::array<ClientDataSet *, 10> TabelasCritica();
 
 private:
     void AbrirReferencia(ClientDataSet &dataSet, DataSetProvider &provider, const QStringList &sql);

@@ -36,6 +36,19 @@ protected:
     }
 
     // Each row of the table as its fields' texts joined by "|".
+    // The staged links as code|CNPJ|line|DadosOK.
+    static QStringList linhas(const VinculosImportacao &vinculos)
+    {
+        QStringList resultado;
+        for (const VinculosImportacao::Vinculo &v : vinculos) {
+            const QString dadosOK = v.dadosOK == VinculosImportacao::DadosOK::Aceito      ? QStringLiteral("S")
+                                    : v.dadosOK == VinculosImportacao::DadosOK::Rejeitado ? QStringLiteral("N")
+                                                                                          : QString();
+            resultado.append(QStringList({v.codigoPlano, v.cnpj, QString::number(v.linha), dadosOK}).join(QLatin1Char('|')));
+        }
+        return resultado;
+    }
+
     static QStringList linhas(ClientDataSet &tabela, const QString &campos)
     {
         QStringList resultado;

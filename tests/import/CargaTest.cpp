@@ -176,10 +176,9 @@ TEST_F(CargaFixture, Phase3EstablishmentsAndLinksAreStagedAndARepeatedLinkOnce)
                                     "dt_contrato_oper;Linha")),
               QStringList({QStringLiteral("17|%1|Hospital Um|3550308|S|12345|2000|01/02/2001|D|15/03/2002|2").arg(cnpj1),
                            QStringLiteral("18|%1|Hospital de teste|3550308|||1000|||31022001|3").arg(cnpj2)}));
-    EXPECT_EQ(linhas(dm.cdsCriticaRedeHospitalar,
-                     QStringLiteral("cd_plano_oper;cd_cnpj_estab_saude;id_plano_antigo;id_estab_saude;Linha")),
-              QStringList({QStringLiteral("P1|%1|||4").arg(cnpj1), QStringLiteral("P1|%1|||6").arg(cnpj2),
-                           QStringLiteral("P2|%1|||7").arg(cnpj1)}));
+    EXPECT_EQ(linhas(dm.cdsCriticaRedeHospitalar),
+              QStringList({QStringLiteral("P1|%1|4|").arg(cnpj1), QStringLiteral("P1|%1|6|").arg(cnpj2),
+                           QStringLiteral("P2|%1|7|").arg(cnpj1)}));
     EXPECT_EQ(planosDasLinhas(), QList<int>({0, 0, 0, 0, 0, 0, 0, 0}));
 }
 

@@ -29,7 +29,7 @@ TEST_P(CriticaEstabelecimento, EachFindingIsReportedAndRejectsTheEstablishment)
     EXPECT_EQ(erros, GetParam().linhas);
     EXPECT_EQ(linhas(dm.cdsCriticaEstabSaude, QStringLiteral("DadosOK")),
               QStringList({GetParam().linhas.isEmpty() ? QStringLiteral("S") : QStringLiteral("N")}));
-    EXPECT_EQ(linhas(dm.cdsCriticaRedeHospitalar, QStringLiteral("DadosOK")), QStringList({QStringLiteral("S")}));
+    EXPECT_EQ(linhas(dm.cdsCriticaRedeHospitalar), QStringList({QStringLiteral("P1|%1|3|S").arg(Cnpj)}));
     EXPECT_TRUE(adiadas.isEmpty());
 }
 
@@ -101,8 +101,9 @@ TEST_F(CriticaFixture, LinkFindingsGoToTheListOrToTheDeferredMessages)
     EXPECT_EQ(erros, QStringList({QStringLiteral("linha: 4: CNPJ inválido"), QStringLiteral("linha: 4: CNPJ inexistente"),
                                   QStringLiteral("Plano P2: Plano sem rede, mas com estabelecimentos de saúde vinculados")}));
     EXPECT_EQ(adiadas, QStringList({QStringLiteral("linha: 5  P9: Número de Registro do Plano não importado na Fase 1.")}));
-    EXPECT_EQ(linhas(dm.cdsCriticaRedeHospitalar, QStringLiteral("cd_plano_oper;DadosOK")),
-              QStringList({QStringLiteral("P1|S"), QStringLiteral("P9|S"), QStringLiteral("P2|N"), QStringLiteral("P2|N")}));
+    EXPECT_EQ(linhas(dm.cdsCriticaRedeHospitalar),
+              QStringList({QStringLiteral("P1|%1|4|S").arg(semDigitos), QStringLiteral("P9|%1|5|S").arg(Cnpj),
+                           QStringLiteral("P2|%1|6|N").arg(Cnpj), QStringLiteral("P2|%1|7|N").arg(outro)}));
     EXPECT_EQ(progresso, QStringList({QStringLiteral("Verificando Estabelecimentos de Saúde 2"),
                                       QStringLiteral("Verificando Estabelecimentos de Saúde 2"),
                                       QStringLiteral("Verificando Vinculações 4"), QStringLiteral("Verificando Vinculações 4"),
