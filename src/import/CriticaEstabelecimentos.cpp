@@ -62,7 +62,7 @@ void CriticaImportacao::CriticarFase3()
         }
 
         PlanosAbertos planos(m_dm.cdsPlanoImportacao);
-        m_planoDoVinculo.reset();
+        EsquecerVinculos();
         const int totalVinculos = vinculos.size();
         if (PrepararProgresso)
             PrepararProgresso(true, 0, totalVinculos);
@@ -79,12 +79,18 @@ void CriticaImportacao::CriticarFase3()
             Progresso(totalVinculos, PrefixoVinculos);
         }
     } catch (...) {
-        m_planoDoVinculo.reset();
+        EsquecerVinculos();
         OcultarProgresso();
         throw;
     }
-    m_planoDoVinculo.reset();
+    EsquecerVinculos();
     OcultarProgresso();
+}
+
+void CriticaImportacao::EsquecerVinculos()
+{
+    m_planoDoVinculo.reset();
+    m_cnpjsDosVinculos.clear();
 }
 
 void CriticaImportacao::CriticarEstabelecimentoImportado(ClientDataSet &estabelecimento, ListaErros &listaPlano)
@@ -145,9 +151,13 @@ void CriticaImportacao::CriticarVinculo(int vinculo, ListaErros &listaPlano)
         m_regras.planoAntigo.RelatarRedeHospitalar(true, codigo, listaRegistro, m_planoDoVinculo->redeFlag);
     else
         m_adiadas.append(LinhaPlanoNaoImportado(linha, codigo));
-    if (!ValidarCNPJ(cnpj))
+    auto achado = m_cnpjsDosVinculos.constFind(cnpj);
+    if (achado == m_cnpjsDosVinculos.cend())
+        achado = m_cnpjsDosVinculos.insert(
+            cnpj, {ValidarCNPJ(cnpj), m_dm.cdsCriticaEstabSaude.locate(QStringLiteral("cd_cnpj_estab_saude"), cnpj)});
+    if (!achado->valido)
         m_erros.append(QStringLiteral("linha: ") + linha + QStringLiteral(": CNPJ inválido"));
-    if (!m_dm.cdsCriticaEstabSaude.locate(QStringLiteral("cd_cnpj_estab_saude"), cnpj))
+    if (!achado->estabelecimento)
         m_erros.append(QStringLiteral("linha: ") + linha + QStringLiteral(": CNPJ inexistente"));
     vinculos.marcar(vinculo, listaRegistro.isEmpty());
     listaPlano += listaRegistro;

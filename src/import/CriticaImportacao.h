@@ -3,6 +3,7 @@
 #include "CodigosExistentes.h"
 #include "RotinasDUNO.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -90,6 +91,15 @@ private:
         QString redeFlag;
     };
     std::optional<PlanoDoVinculo> m_planoDoVinculo;
+    // What the checks found of each CNPJ the links named so far: a valid
+    // number, and one of a staged establishment. Forgotten likewise.
+    struct CnpjDoVinculo
+    {
+        bool valido = false;
+        bool estabelecimento = false;
+    };
+    QHash<QString, CnpjDoVinculo> m_cnpjsDosVinculos;
+    void EsquecerVinculos();
 
     TdmImportacao &m_dm;
     CargaImportacao &m_carga;
