@@ -28,14 +28,6 @@ int numero(const ClientDataSet &ds, const char *campo)
     return ds.fieldByName(QLatin1String(campo)).asInteger();
 }
 
-// Whether the code table holds the value; an empty number is 0, which no
-// table holds.
-bool existe(ClientDataSet &tabela, const char *campo, int valor)
-{
-    TdmLookup::Abrir(tabela);
-    return tabela.locate(QLatin1String(campo), valor);
-}
-
 QSet<QString> codigos(ClientDataSet &tabela, const char *campo)
 {
     TdmLookup::Abrir(tabela);
@@ -56,6 +48,7 @@ void TdmExportacao::AbrirListasReferencia()
     m_atendimentos = codigos(lookup.cdsAtendimento, "id_tipo_atend");
     m_especialidades = codigos(lookup.cdsEspecialidade, "id_especialidade");
     m_diagnosticos = codigos(lookup.cdsDiagnostico, "cd_diagnostico");
+    m_codigos = CodigosExistentes();
 }
 
 void TdmExportacao::FecharListasReferencia()
@@ -63,6 +56,7 @@ void TdmExportacao::FecharListasReferencia()
     m_atendimentos.clear();
     m_especialidades.clear();
     m_diagnosticos.clear();
+    m_codigos = CodigosExistentes();
 }
 
 void TdmExportacao::CorrigirRegistro()
@@ -105,13 +99,15 @@ void TdmExportacao::CriticarFase1(ListaErros &erros)
     regras.CriticarClausulas(plano, &lista);
     regras.CriticarClausulasImpacto(cdsImpactoFin, codigo, &lista);
     for (cdsImpactoFin.first(); !cdsImpactoFin.eof(); cdsImpactoFin.next()) {
-        if (!existe(lookup.cdsClausulaImpacF, "id_tipo_clau_impa_financ", numero(cdsImpactoFin, "id_tipo_clau_impa_financ")))
+        if (!m_codigos.Existe(lookup.cdsClausulaImpacF, QStringLiteral("id_tipo_clau_impa_financ"),
+                              numero(cdsImpactoFin, "id_tipo_clau_impa_financ")))
             relatar(": Tipo de Cláusula de Impacto Financeiro inválido");
     }
     regras.CriticarFaixasEtarias(cdsFaixaEtaria, codigo, &lista, numero(plano, "id_tipo_clau_faix_etaria"));
 
+    // An empty number is 0, which no code table holds.
     const auto semCodigo = [&](ClientDataSet &tabela, const char *campo) {
-        return !existe(tabela, campo, numero(plano, campo));
+        return !m_codigos.Existe(tabela, QLatin1String(campo), numero(plano, campo));
     };
     if (codigo == QString(20, QLatin1Char('0')))
         relatar(": Número do Registro do Plano inválido");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodigosExistentes.h"
 #include "RotinasDUNO.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSetProvider.h"
@@ -125,6 +126,8 @@ private:
     int m_exclusoesCriticadas = 0;
     // The codes of the care-type, speciality and diagnosis lists while the
     // checks run.
+    // The codes of the code tables, read once per run of the checks.
+    CodigosExistentes m_codigos;
     QSet<QString> m_atendimentos;
     QSet<QString> m_especialidades;
     QSet<QString> m_diagnosticos;

@@ -9,8 +9,8 @@
 class ClientDataSet;
 
 // Whether a code table holds a value in a field, from the table's codes
-// read once: the code tables do not change while a file is checked, and a
-// check asks about every staged row.
+// read once: the code tables do not change while an import or a generation
+// checks its records, and the checks ask about every record.
 class CodigosExistentes
 {
 public:
