@@ -382,6 +382,35 @@ TEST_F(DunoCli, AMissingPermissionIsNamedAsTheCause)
     EXPECT_EQ(ler(banco()), original);
 }
 
+TEST_F(DunoCli, HelpAndVersionGoToStandardOutputAndExitZero)
+{
+    const QString saida = dir.file(QStringLiteral("saida.txt"));
+    for (const char *opcao : {"--help", "-h"}) {
+        const Execucao ajuda = executar(programa(), {QString::fromLatin1(opcao)}, Restricao::Nenhuma, saida);
+        EXPECT_EQ(ajuda.saida, 0) << opcao;
+        EXPECT_EQ(ajuda.erros, QString()) << opcao;
+        const QString texto = QString::fromUtf8(ler(saida));
+        EXPECT_TRUE(texto.startsWith(QLatin1String("uso:\n"))) << texto.toStdString();
+        for (const char *comando : {"backup ARQUIVO", "restore ARQUIVO", "importar FASE ARQUIVO", "criticar [--fase N]",
+                                    "gerar [--fase N] [--pasta PASTA]", "relatorio-planos", "--version"})
+            EXPECT_TRUE(texto.contains(QLatin1String(comando))) << comando;
+    }
+
+    const Execucao versao = executar(programa(), {QStringLiteral("--version")}, Restricao::Nenhuma, saida);
+    EXPECT_EQ(versao.saida, 0);
+    EXPECT_EQ(ler(saida), QByteArray("duno-cli " DUNO_VERSAO "\n"));
+    const Execucao janelas = executar(QStringLiteral(DUNO_PROGRAMA), {QStringLiteral("--version")}, Restricao::Nenhuma, saida);
+    EXPECT_EQ(janelas.saida, 0);
+    EXPECT_EQ(ler(saida), QByteArray("duno " DUNO_VERSAO "\n"));
+
+    // Anything else with them is wrong usage, told on standard error.
+    const Execucao misturada = executar(programa(), {QStringLiteral("--help"), QStringLiteral("backup")},
+                                        Restricao::Nenhuma, saida);
+    EXPECT_EQ(misturada.saida, 2);
+    EXPECT_TRUE(misturada.erros.startsWith(QLatin1String("uso:\n")));
+    EXPECT_EQ(ler(saida), QByteArray());
+}
+
 TEST_F(DunoCli, WrongUsageOrNoConfiguredDatabaseExitNonZero)
 {
     EXPECT_EQ(rodar({}).saida, 2);

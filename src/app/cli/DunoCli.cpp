@@ -4,6 +4,7 @@
 #include "ComandoCli.h"
 #include "ComandosCli.h"
 #include "ConsolePresenter.h"
+#include "UVersaoAplicacao.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,14 +29,23 @@ const ComandoCli Comandos[] = {
     {"relatorio-planos", "relatorio-planos [--plano CODIGO] ARQUIVO.pdf", ExecutarRelatorioPlanos, true},
 };
 
+void EscreverUso(std::FILE *saida)
+{
+    std::fputs("uso:\n", saida);
+    for (const ComandoCli &comando : Comandos)
+        std::fprintf(saida, "  duno-cli [--sim] [--banco ARQUIVO] %s\n", comando.uso);
+    std::fputs("  duno-cli --help | -h | --version\n"
+               "  --sim       responde \"Sim\" às perguntas (sem ela, a resposta é \"Não\")\n"
+               "  --banco     usa este arquivo de dados em vez do indicado no duno.ini\n"
+               "  --help, -h  mostra este texto\n"
+               "  --version   mostra a versão do programa\n",
+               saida);
+}
+
+// Wrong arguments: the usage on standard error.
 int uso()
 {
-    std::fputs("uso:\n", stderr);
-    for (const ComandoCli &comando : Comandos)
-        std::fprintf(stderr, "  duno-cli [--sim] [--banco ARQUIVO] %s\n", comando.uso);
-    std::fputs("  --sim     responde \"Sim\" às perguntas (sem ela, a resposta é \"Não\")\n"
-               "  --banco   usa este arquivo de dados em vez do indicado no duno.ini\n",
-               stderr);
+    EscreverUso(stderr);
     return SaidaUso;
 }
 
@@ -64,6 +74,15 @@ int main(int argc, char **argv)
     QStringList argumentos;
     for (int i = 1; i < argc; ++i)
         argumentos << QString::fromLocal8Bit(argv[i]);
+
+    if (argumentos.size() == 1 && (argumentos.first() == QLatin1String("--help") || argumentos.first() == QLatin1String("-h"))) {
+        EscreverUso(stdout);
+        return SaidaSucesso;
+    }
+    if (argumentos.size() == 1 && argumentos.first() == QLatin1String("--version")) {
+        std::printf("duno-cli %s\n", qPrintable(VersaoAplicacao()));
+        return SaidaSucesso;
+    }
 
     bool respostaSim = false;
     QString banco;
