@@ -2,7 +2,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test asan bench clean
+.PHONY: all deps configure build run test deb asan bench clean
 
 all: build
 
@@ -20,6 +20,12 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
+
+# The Debian package of the build, duno_<versão>_<arquitetura>.deb, here:
+# `sudo apt install ./duno_*.deb` installs it.
+deb: build
+	cd $(BUILD) && cpack -G DEB -B pacote
+	cp $(BUILD)/pacote/duno_*.deb .
 
 # The suite under AddressSanitizer and UndefinedBehaviorSanitizer, in a build
 # of its own: any leak, invalid access or undefined behaviour fails its test.

@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   tzdata galculator unzip
   fonts-liberation2 poppler-utils
-  desktop-file-utils appstream man-db
+  desktop-file-utils appstream man-db dpkg-dev lintian
 )
 
 missing=()

@@ -23,7 +23,10 @@ for arquivo in \
     usr/share/bash-completion/completions/duno-cli; do
     [ -e "$raiz/$arquivo" ] || [ -L "$raiz/$arquivo" ] || falhar "falta $arquivo"
 done
-[ "$(readlink "$raiz/usr/bin/duno-cli")" = /usr/lib/duno/duno-cli ] || falhar "usr/bin/duno-cli não aponta para o programa"
+for programa in duno duno-cli; do
+    [ "$(readlink -f "$raiz/usr/bin/$programa")" = "$raiz/usr/lib/duno/$programa" ] \
+        || falhar "usr/bin/$programa não aponta para o programa"
+done
 
 desktop-file-validate "$raiz/usr/share/applications/duno.desktop" || falhar "entrada da área de trabalho inválida"
 grep -qx 'Exec=/usr/lib/duno/duno' "$raiz/usr/share/applications/duno.desktop" || falhar "Exec da entrada"
