@@ -280,7 +280,7 @@ void TfrmMenuPrincipal::BackupRestore(TModoBackupRestore modo)
 {
     FecharJanelasFilhas();
     TfrmBackupRestore janela(modo, DmConexao->ADOConnection, DmConexao->CaminhoBanco(), QStringLiteral("DUNO"),
-                             DmConexao->DiretorioPrograma(), this);
+                             DmConexao->PastaArquivos(), this);
     janela.exec();
 }
 

@@ -1,10 +1,12 @@
 #include "UfrmSobreDUNO.h"
 
 #include "Icones.h"
+#include "UDmConexao.h"
 #include "UVersaoAplicacao.h"
 #include "interaction/Presenter.h"
 #include "settings/InstallationSettings.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -54,6 +56,16 @@ TfrmSobreDUNO::TfrmSobreDUNO(QWidget *parent) : TfrmModBase(parent)
     // Opened by the desktop's default handler, whatever the link holds.
     connect(lblSitioFabricante, &QLabel::linkActivated, this, [sitio] { presenter().openDocument(sitio); });
 
+    QString arquivos;
+    if (DmConexao) {
+        arquivos = QStringLiteral("base de dados: ") + QDir::toNativeSeparators(DmConexao->CaminhoBanco());
+        if (DmConexao->PorUsuario())
+            arquivos += QStringLiteral("\nconfiguração: ") + QDir::toNativeSeparators(DmConexao->CaminhoIni());
+    }
+    lblArquivos = rotulo(this, "lblArquivos", arquivos, 11, false);
+    lblArquivos->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblArquivos->setVisible(!arquivos.isEmpty());
+
     btnConfirmar = new QPushButton(QStringLiteral("OK"), this);
     btnConfirmar->setObjectName(QStringLiteral("btnConfirmar"));
     btnConfirmar->setDefault(true);
@@ -66,6 +78,8 @@ TfrmSobreDUNO::TfrmSobreDUNO(QWidget *parent) : TfrmModBase(parent)
     textos->addSpacing(8);
     textos->addWidget(RxLblSistemaVersao);
     textos->addWidget(lblSitioFabricante);
+    textos->addSpacing(8);
+    textos->addWidget(lblArquivos);
     textos->addStretch(1);
 
     auto *topo = new QHBoxLayout;

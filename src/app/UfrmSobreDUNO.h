@@ -19,5 +19,7 @@ public:
     QLabel *lblNome = nullptr;
     QLabel *RxLblSistemaVersao = nullptr;
     QLabel *lblSitioFabricante = nullptr;
+    // The database in use, and duno.ini when it is this user's own.
+    QLabel *lblArquivos = nullptr;
     QPushButton *btnConfirmar = nullptr;
 };

@@ -43,7 +43,7 @@ TdmExportacao::TdmExportacao(TDmConexao &conexao, const RegrasGeracao &regras)
     m_registro = operadora.Registro.rightJustified(6, QLatin1Char('0'));
     m_cnpj = operadora.CNPJ.rightJustified(14, QLatin1Char('0'));
     m_razaoSocial = operadora.RazaoSocial.trimmed().leftJustified(60, QLatin1Char(' '));
-    DefinirPasta(conexao.DiretorioPrograma());
+    DefinirPasta(conexao.PastaArquivos());
     Configurar();
     cdsPlanoAntigo.open();
     cdsEstabSaude.open();

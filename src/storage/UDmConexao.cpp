@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <unistd.h>
 
 TDmConexao *DmConexao = nullptr;
 
@@ -35,6 +37,11 @@ bool pastaSomenteLeitura(const QString &dir)
         return false;
     const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     return (info.permissions() & writeBits) == 0;
+}
+
+bool pastaGravavel(const QString &dir)
+{
+    return ::access(QFile::encodeName(dir).constData(), W_OK) == 0;
 }
 
 } // namespace
@@ -153,9 +160,29 @@ void TDmConexao::DefinirArquivoBanco(const QString &caminho)
     m_diretorioBanco = comSeparador(arquivo.absolutePath());
 }
 
+QString TDmConexao::PastaConfiguracaoUsuario()
+{
+    return comSeparador(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) + QStringLiteral("duno/");
+}
+
+QString TDmConexao::PastaDadosUsuario()
+{
+    return comSeparador(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) + QStringLiteral("duno/");
+}
+
+QString TDmConexao::PastaArquivos() const
+{
+    if (!m_porUsuario)
+        return m_diretorioPrograma;
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return comSeparador(QFileInfo(documentos).isDir() ? documentos : QDir::homePath());
+}
+
 bool TDmConexao::LocalizarBanco()
 {
     m_diretorioPrograma = comSeparador(QDir::cleanPath(m_diretorioExecutavel));
+    m_porUsuario = !pastaGravavel(m_diretorioPrograma);
+    m_diretorioIni = m_porUsuario ? PastaConfiguracaoUsuario() : m_diretorioPrograma;
     if (!m_arquivoBanco.isEmpty())
         return QFileInfo(m_arquivoBanco).isFile();
     if (QFileInfo::exists(CaminhoIni())) {
@@ -176,17 +203,44 @@ bool TDmConexao::PedirDiretorio()
         return false;
     m_diretorioBanco = *escolhido;
     // A file that cannot be written only means the folder is asked for again next time.
+    QDir().mkpath(m_diretorioIni);
     ConfiguracaoDuno::Gravar(CaminhoIni(), m_diretorioBanco);
     return true;
 }
 
 bool TDmConexao::GravarConfiguracaoPadrao()
 {
-    if (!QFileInfo::exists(m_diretorioPrograma + NomeArquivoBanco))
-        return false;
-    m_diretorioBanco = m_diretorioPrograma;
+    if (m_porUsuario) {
+        if (!CopiarBancoEntregue())
+            return false;
+        m_diretorioBanco = PastaDadosUsuario();
+    } else {
+        if (!QFileInfo::exists(m_diretorioPrograma + NomeArquivoBanco))
+            return false;
+        m_diretorioBanco = m_diretorioPrograma;
+    }
+    QDir().mkpath(m_diretorioIni);
     ConfiguracaoDuno::Gravar(CaminhoIni(), m_diretorioBanco);
     return true;
+}
+
+bool TDmConexao::CopiarBancoEntregue()
+{
+    const QString pasta = PastaDadosUsuario();
+    const QString destino = pasta + NomeArquivoBanco;
+    if (QFileInfo::exists(destino))
+        return true;
+    const QString entregue = m_diretorioPrograma + NomeArquivoBanco;
+    if (!QFileInfo::exists(entregue) || !QDir().mkpath(pasta))
+        return false;
+    // Copied under another name and renamed when whole: a start cut short
+    // leaves no half database where the next start would take it.
+    const QString parcial = destino + QStringLiteral(".parcial");
+    QFile::remove(parcial);
+    if (!QFile::copy(entregue, parcial))
+        return false;
+    QFile::setPermissions(parcial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return QFile::rename(parcial, destino);
 }
 
 void TDmConexao::CompactarBanco()

@@ -49,6 +49,10 @@ public:
     void Conectar();
     // Finds the database folder as the start-up does: duno.ini, else duno.mdb
     // beside the program (written to duno.ini), else the folder request.
+    // When the program's folder cannot be written (a system-wide install),
+    // duno.ini is this user's (PastaConfiguracaoUsuario) and the database
+    // this user's copy of the delivered one (PastaDadosUsuario), made at the
+    // first start.
     bool LocalizarBanco();
     // Works on this database file instead of the one duno.ini points to;
     // duno.ini is then neither read nor written, and a missing file is not
@@ -56,6 +60,16 @@ public:
     void DefinirArquivoBanco(const QString &caminho);
 
     QString DiretorioPrograma() const { return m_diretorioPrograma; }
+    // Whether this user's files are kept apart from the program's folder,
+    // which cannot be written; known once the database was located.
+    bool PorUsuario() const { return m_porUsuario; }
+    // Where backups, the generated files and reports go unless the user
+    // says otherwise: the program's folder, or, kept apart, the documents.
+    QString PastaArquivos() const;
+    QString CaminhoIni() const { return m_diretorioIni + NomeArquivoIni; }
+    // $XDG_CONFIG_HOME/duno/ and $XDG_DATA_HOME/duno/.
+    static QString PastaConfiguracaoUsuario();
+    static QString PastaDadosUsuario();
     QString DiretorioBanco() const { return m_diretorioBanco; }
     QString CaminhoBanco() const
     {
@@ -73,10 +87,13 @@ private:
     void CarregarOperadora();
     bool TesteGravacao();
     void Progresso(int valor);
-    QString CaminhoIni() const { return m_diretorioPrograma + NomeArquivoIni; }
+    // This user's copy of the delivered database, made when there is none.
+    bool CopiarBancoEntregue();
 
     QString m_diretorioExecutavel;
     QString m_diretorioPrograma;
+    QString m_diretorioIni;
+    bool m_porUsuario = false;
     QString m_diretorioBanco;
     QString m_arquivoBanco;
     std::function<void(int)> m_barra;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <csignal>
@@ -353,6 +354,50 @@ TEST_F(DunoCli, ARestoreCutShortLeavesTheDatabaseIntact)
     EXPECT_EQ(conteudo(banco()), conteudoOriginal);
     EXPECT_EQ(sobras(dir.file(QStringLiteral("dados")), {QStringLiteral("duno.mdb"), QStringLiteral("duno.ldb")}),
               QStringList());
+}
+
+TEST_F(DunoCli, InstalledWhereItCannotWriteItKeepsEachUsersDatabaseAndSettingsInTheUsersFolders)
+{
+    // The install tree: the program and the delivered database, read-only.
+    const QString instalado = dir.file(QStringLiteral("instalado"));
+    QDir(dir.path()).mkpath(QStringLiteral("instalado"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DUNO_CLI), instalado + QStringLiteral("/duno-cli")));
+    ASSERT_TRUE(QFile::copy(deliveredDatabasePath(), instalado + QStringLiteral("/duno.mdb")));
+    QFile::setPermissions(instalado + QStringLiteral("/duno.mdb"), QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    ASSERT_TRUE(QFile::setPermissions(instalado, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const auto devolver = qScopeGuard([&] {
+        QFile::setPermissions(instalado, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    if (executar(QStringLiteral("touch"), {instalado + QStringLiteral("/teste")}, Restricao::SemPrivilegio).saida == 0)
+        GTEST_SKIP() << "this environment cannot take away the right to write into a read-only folder";
+
+    const QString dados = dir.file(QStringLiteral("usuario/dados"));
+    const QString configuracao = dir.file(QStringLiteral("usuario/configuracao"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dados));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configuracao));
+    const auto restaurar = qScopeGuard([] {
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("XDG_CONFIG_HOME");
+    });
+    const QString programa = instalado + QStringLiteral("/duno-cli");
+    const QString bancoDoUsuario = dados + QStringLiteral("/duno/duno.mdb");
+
+    // The first start copies the delivered database to the user's data folder
+    // and writes duno.ini in the user's configuration folder.
+    const Execucao primeira = executar(programa, {QStringLiteral("backup"), dir.file(QStringLiteral("um.bkp"))},
+                                       Restricao::SemPrivilegio);
+    ASSERT_EQ(primeira.saida, 0) << primeira.erros.toStdString();
+    EXPECT_EQ(conteudo(bancoDoUsuario), conteudo(instalado + QStringLiteral("/duno.mdb")));
+    EXPECT_TRUE(QString::fromLatin1(ler(configuracao + QStringLiteral("/duno/duno.ini")))
+                    .startsWith(QStringLiteral("DiretorioBase=") + dados + QStringLiteral("/duno/\r\n")));
+    EXPECT_EQ(QDir(instalado).entryList(QDir::Files), QStringList({QStringLiteral("duno-cli"), QStringLiteral("duno.mdb")}));
+
+    // Later starts work on the user's own copy, as it now is.
+    ASSERT_EQ(executar(QStringLiteral("sqlite3"), {bancoDoUsuario, QStringLiteral("CREATE TABLE marca (x)")}).saida, 0);
+    const Execucao segunda = executar(programa, {QStringLiteral("backup"), dir.file(QStringLiteral("dois.bkp"))},
+                                      Restricao::SemPrivilegio);
+    ASSERT_EQ(segunda.saida, 0) << segunda.erros.toStdString();
+    EXPECT_TRUE(conteudo(bancoDoUsuario).contains("CREATE TABLE marca"));
 }
 
 TEST_F(DunoCli, AMissingPermissionIsNamedAsTheCause)
