@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -78,8 +79,6 @@ TfrmSobreDUNO::TfrmSobreDUNO(QWidget *parent) : TfrmModBase(parent)
     textos->addSpacing(8);
     textos->addWidget(RxLblSistemaVersao);
     textos->addWidget(lblSitioFabricante);
-    textos->addSpacing(8);
-    textos->addWidget(lblArquivos);
     textos->addStretch(1);
 
     auto *topo = new QHBoxLayout;
@@ -94,6 +93,10 @@ TfrmSobreDUNO::TfrmSobreDUNO(QWidget *parent) : TfrmModBase(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 14);
     layout->addLayout(topo, 1);
+    layout->addSpacing(6);
+    layout->addWidget(lblArquivos);
     layout->addLayout(botoes);
-    setFixedSize(380, 220);
+    // As wide as the paths shown need, never narrower than the window was drawn.
+    const QSize tamanho = sizeHint();
+    setFixedSize(std::max(380, tamanho.width()), std::max(220, tamanho.height()));
 }

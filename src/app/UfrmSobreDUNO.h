@@ -5,8 +5,9 @@
 class QLabel;
 class QPushButton;
 
-// "sobre o sistema...": the program's name and version and the maker's
-// address, which opens in the desktop's browser when clicked.
+// "sobre o sistema...": the program's name and version, the maker's
+// address, which opens in the desktop's browser when clicked, and the
+// database in use.
 class TfrmSobreDUNO : public TfrmModBase
 {
     Q_OBJECT

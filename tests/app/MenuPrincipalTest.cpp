@@ -30,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QDir>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -645,15 +646,20 @@ TEST_F(MenuPrincipalTest, BackupAndRestoreCloseEveryChildWindowFirst)
 
 TEST_F(MenuPrincipalTest, TheAboutWindowShowsTheVersionAndOpensTheMakersAddress)
 {
+    conectar();
     TfrmMenuPrincipal menu;
     QPointer<TfrmSobreDUNO> aberta;
-    QString titulo, versao, sitio;
+    QString titulo, versao, sitio, arquivos;
     bool tamanhoFixo = false;
+    bool arquivosInteiros = false;
     whenModal<TfrmSobreDUNO>([&](TfrmSobreDUNO *sobre) {
         aberta = sobre;
         titulo = sobre->windowTitle();
         versao = sobre->RxLblSistemaVersao->text();
         sitio = sobre->lblSitioFabricante->text();
+        arquivos = sobre->lblArquivos->text();
+        arquivosInteiros = sobre->lblArquivos->isVisible()
+            && sobre->lblArquivos->width() >= sobre->lblArquivos->sizeHint().width();
         tamanhoFixo = sobre->minimumSize() == sobre->maximumSize();
         emit sobre->lblSitioFabricante->linkActivated(QStringLiteral("http://fabricante.teste/duno"));
         sobre->btnConfirmar->click();
@@ -663,6 +669,9 @@ TEST_F(MenuPrincipalTest, TheAboutWindowShowsTheVersionAndOpensTheMakersAddress)
     EXPECT_EQ(versao, QStringLiteral("versão: 1.1.5"));
     EXPECT_TRUE(sitio.contains(QStringLiteral(">http://fabricante.teste/duno<"))) << sitio.toStdString();
     EXPECT_TRUE(tamanhoFixo);
+    // The program's folder can be written here: its duno.ini is not named.
+    EXPECT_EQ(arquivos, QStringLiteral("base de dados: ") + QDir::toNativeSeparators(conexao->CaminhoBanco()));
+    EXPECT_TRUE(arquivosInteiros) << "the database's path is cut";
     EXPECT_EQ(TestPresenter::global().openedDocuments(), QStringList{"http://fabricante.teste/duno"});
     EXPECT_TRUE(aberta.isNull()) << "the about window was kept";
 }
