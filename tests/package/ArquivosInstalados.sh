@@ -5,12 +5,9 @@
 # every command duno-cli's usage names, the bash completion offering the
 # commands, their options and file names, and the installed programs
 # telling their version.
-set -euo pipefail
+source "$(dirname "$0")/Comum.sh"
 build="$1"
-raiz="$(mktemp -d)"
-trap 'rm -rf "$raiz"' EXIT
-falhas=0
-falhar() { echo "FALHA: $*" >&2; falhas=$((falhas + 1)); }
+raiz="$temporaria"
 
 DESTDIR="$raiz" cmake --install "$build" --prefix /usr > /dev/null
 

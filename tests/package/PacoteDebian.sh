@@ -2,12 +2,9 @@
 # The Debian package made from the build as `make deb` makes it: its files,
 # its declared dependencies, lintian's verdict, and the unpacked programs
 # telling their version and usage.
-set -euo pipefail
+source "$(dirname "$0")/Comum.sh"
 build="$1"
-pasta="$(mktemp -d)"
-trap 'rm -rf "$pasta"' EXIT
-falhas=0
-falhar() { echo "FALHA: $*" >&2; falhas=$((falhas + 1)); }
+pasta="$temporaria"
 
 (cd "$build" && cpack -G DEB -B "$pasta/pacote" > "$pasta/cpack.log" 2>&1) || { cat "$pasta/cpack.log" >&2; exit 1; }
 pacotes=("$pasta"/pacote/duno_*_*.deb)
