@@ -465,7 +465,9 @@ TEST_F(DunoCli, WrongUsageOrNoConfiguredDatabaseExitNonZero)
     QFile::remove(dir.file(QStringLiteral("programa/duno.ini")));
     const Execucao semIni = rodar({QStringLiteral("backup"), dir.file(QStringLiteral("x.bkp"))});
     EXPECT_EQ(semIni.saida, 1);
-    EXPECT_TRUE(semIni.erros.contains(QLatin1String("nenhuma base de dados encontrada"))) << semIni.erros.toStdString();
+    EXPECT_TRUE(semIni.erros.contains(QStringLiteral("nenhuma base de dados encontrada: o ")
+                                      + dir.file(QStringLiteral("programa/duno.ini"))))
+        << semIni.erros.toStdString();
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("x.bkp"))));
 
     // A first run beside the delivered database finds it as the program does.

@@ -4,6 +4,7 @@
 #include "ModulosRegistro.h"
 #include "db/DbError.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -28,10 +29,10 @@ bool SessaoCli::Localizar()
         std::fprintf(stderr, "duno-cli: o arquivo de dados '%s' não existe ou não é um arquivo.\n",
                      qUtf8Printable(m_contexto.banco));
     else
-        std::fprintf(stderr, "duno-cli: nenhuma base de dados encontrada: o %s desta pasta não aponta para um "
-                             "diretório com %s, e não há %s junto ao programa.\n",
-                     qUtf8Printable(TDmConexao::NomeArquivoIni), qUtf8Printable(TDmConexao::NomeArquivoBanco),
-                     qUtf8Printable(TDmConexao::NomeArquivoBanco));
+        std::fprintf(stderr, "duno-cli: nenhuma base de dados encontrada: o %s não aponta para um diretório com %s, "
+                             "e não há %s junto ao programa.\n",
+                     qUtf8Printable(QDir::toNativeSeparators(conexao.CaminhoIni())),
+                     qUtf8Printable(TDmConexao::NomeArquivoBanco), qUtf8Printable(TDmConexao::NomeArquivoBanco));
     return false;
 }
 
