@@ -23,7 +23,8 @@ void LinhasImportacao::append(QByteArrayView bytes)
         m_blocos.push_back(std::make_unique<char[]>(TamanhoBloco));
         m_usadoNoBloco = 0;
     }
-    std::memcpy(m_blocos.back().get() + m_usadoNoBloco, bytes.data(), size_t(tamanho));
+    if (tamanho > 0)
+        std::memcpy(m_blocos.back().get() + m_usadoNoBloco, bytes.data(), size_t(tamanho));
     m_linhas.push_back({int(m_blocos.size()) - 1, m_usadoNoBloco, tamanho, 0});
     m_usadoNoBloco += tamanho;
 }
