@@ -62,7 +62,6 @@ void CriticaImportacao::CriticarFase3()
         }
 
         PlanosAbertos planos(m_dm.cdsPlanoImportacao);
-        EsquecerVinculos();
         const int totalVinculos = vinculos.size();
         if (PrepararProgresso)
             PrepararProgresso(true, 0, totalVinculos);

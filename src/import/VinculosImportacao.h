@@ -29,7 +29,6 @@ public:
     // CNPJ (compared exactly) are staged already.
     bool append(const QString &codigoPlano, const QString &cnpj, int linha);
     int size() const { return int(m_vinculos.size()); }
-    bool isEmpty() const { return m_vinculos.empty(); }
     const Vinculo &at(int indice) const { return m_vinculos[size_t(indice)]; }
     void marcar(int indice, bool aceito);
 

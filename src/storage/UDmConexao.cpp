@@ -3,6 +3,7 @@
 #include "ConfiguracaoDuno.h"
 #include "UTOperadora.h"
 #include "db/DatabaseFile.h"
+#include "settings/UserFolders.h"
 #include "db/DbError.h"
 #include "interaction/MyMessageDlg.h"
 #include "text/FailureText.h"
@@ -174,8 +175,7 @@ QString TDmConexao::PastaArquivos() const
 {
     if (!m_porUsuario)
         return m_diretorioPrograma;
-    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return comSeparador(QFileInfo(documentos).isDir() ? documentos : QDir::homePath());
+    return comSeparador(documentsFolder());
 }
 
 bool TDmConexao::LocalizarBanco()

@@ -63,8 +63,8 @@ public:
     // Whether this user's files are kept apart from the program's folder,
     // which cannot be written; known once the database was located.
     bool PorUsuario() const { return m_porUsuario; }
-    // Where backups, the generated files and reports go unless the user
-    // says otherwise: the program's folder, or, kept apart, the documents.
+    // Where backups and the generated files go unless the user says
+    // otherwise: the program's folder, or, kept apart, the documents.
     QString PastaArquivos() const;
     QString CaminhoIni() const { return m_diretorioIni + NomeArquivoIni; }
     // $XDG_CONFIG_HOME/duno/ and $XDG_DATA_HOME/duno/.

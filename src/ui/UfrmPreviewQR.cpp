@@ -11,17 +11,16 @@
 #include "report/ReportError.h"
 #include "report/ReportExport.h"
 #include "report/ReportPreview.h"
+#include "settings/UserFolders.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStandardPaths>
 #include <cmath>
 
 namespace {
@@ -32,15 +31,6 @@ constexpr int ZoomMinimo = 10;
 void mensagemSimples(const QString &texto)
 {
     MyMessageDlg(texto, MsgDlgType::Custom, MsgDlgBtn::Ok, QApplication::applicationName());
-}
-
-// Where the file dialogs start: the user's documents folder, or the home
-// folder where there is none (a folder that does not exist would be offered
-// as a file name).
-QString pastaInicial()
-{
-    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(documentos).exists() ? documentos : QDir::homePath();
 }
 
 // Maximised; where no window manager maximises it, it still takes the screen.
@@ -248,7 +238,7 @@ void TfrmPreviewQR::EscolherPagina()
 
 FileDialogRequest TfrmPreviewQR::PedidoArquivo(const QString &extensao, const QString &filtro)
 {
-    return {QStringLiteral("Salvar como"), pastaInicial(), filtro, extensao};
+    return {QStringLiteral("Salvar como"), documentsFolder(), filtro, extensao};
 }
 
 void TfrmPreviewQR::Gravar(const FileDialogRequest &pedido,
@@ -268,7 +258,7 @@ void TfrmPreviewQR::Gravar(const FileDialogRequest &pedido,
 void TfrmPreviewQR::CarregarRelatorio()
 {
     const std::optional<QString> arquivo = presenter().openFileName(
-        {QStringLiteral("Abrir"), pastaInicial(), QStringLiteral("QuickReport file(*.QRP)"), QStringLiteral("QRP")});
+        {QStringLiteral("Abrir"), documentsFolder(), QStringLiteral("QuickReport file(*.QRP)"), QStringLiteral("QRP")});
     if (!arquivo)
         return;
     std::shared_ptr<PreparedReport> carregado;
