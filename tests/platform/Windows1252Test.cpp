@@ -8,6 +8,10 @@ TEST(Windows1252, RoundTripsPortugueseAndTheHighControlRange)
     const QByteArray bytes = Windows1252::encode(text);
     EXPECT_EQ(bytes, QByteArray("A\xE7\xE3o \x96 \x93" "Cl\xE1usula\x94 \x80 \x89 \xFC"));
     EXPECT_EQ(Windows1252::decode(bytes), text);
+    // After runs of plain ASCII, in and after whole eight-byte words.
+    for (const QString &longer : {QStringLiteral("Plano de saúde número 1 € e 2 “"), QStringLiteral("01234567€"),
+                                  QStringLiteral("0123456789abcdef—")})
+        EXPECT_EQ(Windows1252::decode(Windows1252::encode(longer)), longer) << longer.toStdString();
 }
 
 TEST(Windows1252, CharactersOutsideTheCodePageBecomeQuestionMarks)

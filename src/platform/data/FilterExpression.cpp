@@ -246,19 +246,15 @@ private:
             ++m_pos;
             if (peek().type != Token::Type::Number)
                 throw syntaxError(m_text, peek().position, QStringLiteral("number expected"));
-            out.literal = -peek().text.toDouble();
+            out.literal = -numberValue(peek());
             ++m_pos;
             return out;
         }
         ++m_pos;
         switch (token.type) {
-        case Token::Type::Number: {
-            bool ok = false;
-            out.literal = token.text.toDouble(&ok);
-            if (!ok)
-                throw syntaxError(m_text, token.position, QStringLiteral("invalid number"));
+        case Token::Type::Number:
+            out.literal = numberValue(token);
             return out;
-        }
         case Token::Type::String:
             out.literal = token.text;
             return out;
@@ -270,6 +266,32 @@ private:
         default:
             throw syntaxError(m_text, token.position, QStringLiteral("value expected"));
         }
+    }
+
+    // A number token's value. Whole numbers, the common case of a filter
+    // built for a key, are read digit by digit: exact below 2^53, and a
+    // fraction of what the general conversion costs.
+    double numberValue(const Token &token) const
+    {
+        constexpr qsizetype ExactDigits = 15;
+        if (token.text.size() <= ExactDigits) {
+            qint64 whole = 0;
+            bool digitsOnly = true;
+            for (const QChar c : token.text) {
+                if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+                    digitsOnly = false;
+                    break;
+                }
+                whole = whole * 10 + (c.unicode() - '0');
+            }
+            if (digitsOnly)
+                return double(whole);
+        }
+        bool ok = false;
+        const double value = token.text.toDouble(&ok);
+        if (!ok)
+            throw syntaxError(m_text, token.position, QStringLiteral("invalid number"));
+        return value;
     }
 
     QString m_text;

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -36,7 +37,17 @@ QString decode(QByteArrayView bytes)
     // time, millions of lines in an import.
     QString out = QString::fromLatin1(bytes);
     const auto *b = reinterpret_cast<const unsigned char *>(bytes.data());
-    for (qsizetype i = 0; i < bytes.size(); ++i)
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    // Most lines are plain ASCII: eight bytes are passed over at a time
+    // while none has its high bit set.
+    constexpr quint64 HighBits = 0x8080808080808080ULL;
+    for (quint64 word = 0; i + qsizetype(sizeof word) <= n; i += qsizetype(sizeof word)) {
+        std::memcpy(&word, b + i, sizeof word);
+        if (word & HighBits)
+            break;
+    }
+    for (; i < n; ++i)
         if (b[i] >= 0x80 && b[i] <= 0x9F && kHighControls[b[i] - 0x80])
             out[i] = QChar(kHighControls[b[i] - 0x80]);
     return out;

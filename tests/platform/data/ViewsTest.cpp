@@ -86,6 +86,10 @@ TEST_F(Views, FiltersSelectRowsAndCountTheView)
         {"id = 1 OR id = 4", {"1", "4"}},
         {"NOT (uf = 'SP') AND valor > 1", {"1"}},
         {"valor < 5", {"2", "5"}},
+        {"valor = 2.0 or id = 000003", {"2", "3", "5"}},
+        {"valor > .5 and valor < 2.5", {"2", "5"}},
+        {"valor > -1 and valor < 100000000000000", {"1", "2", "3", "5"}},
+        {"valor < -1000000000000000000", {}},
         {"valor >= 5", {"1", "3"}},
         {"valor IS NULL", {"4"}},
         {"valor is not null and (nome = 'Bauru' or nome = 'Santos')", {"2", "3"}},
@@ -115,6 +119,8 @@ TEST_F(Views, FilterTextErrorsAreReportedAndTheOldFilterKept)
     EXPECT_THROW(ds.setFilter(QStringLiteral("cidade = 'x'")), DataSetError);
     EXPECT_THROW(ds.setFilter(QStringLiteral("uf = 'SP")), DataSetError);
     EXPECT_THROW(ds.setFilter(QStringLiteral("(uf = 'SP'")), DataSetError);
+    EXPECT_THROW(ds.setFilter(QStringLiteral("valor = 1.2.3")), DataSetError);
+    EXPECT_THROW(ds.setFilter(QStringLiteral("valor = -1.2.3")), DataSetError);
     EXPECT_EQ(ds.filter(), QStringLiteral("uf = 'SP'"));
     EXPECT_EQ(ds.recordCount(), 3);
     ds.setFilterCaseInsensitive(true);
