@@ -123,10 +123,9 @@ void GravacaoImportacao::AbrirIndices()
         planos.open();
     Field &codigo = planos.fieldByName(QStringLiteral("cd_plano_oper"));
     Field &plano = planos.fieldByName(QStringLiteral("id_plano_antigo"));
-    Field &rede = planos.fieldByName(QStringLiteral("lg_plano_reembolso"));
     for (planos.first(); !planos.eof(); planos.next())
         if (const QString chave = codigo.asString().trimmed().toCaseFolded(); !m_planosImportados.contains(chave))
-            m_planosImportados.insert(chave, {plano.asInteger(), rede.asString()});
+            m_planosImportados.insert(chave, plano.asInteger());
 }
 
 void GravacaoImportacao::GravarLinhaFase3(int d)
@@ -148,9 +147,12 @@ void GravacaoImportacao::GravarVinculo()
 {
     const QString cnpj = Colunas(25, 14).trimmed();
     const QString codigo = Colunas(5, 20).trimmed();
-    if (m_vinculosRejeitados.contains(NumeroLinha()) || !LocalizarPlano(codigo))
+    if (m_vinculosRejeitados.contains(NumeroLinha()))
         return;
-    const int plano = IdPlanoImportado(codigo);
+    const auto importado = m_planosImportados.constFind(codigo.toCaseFolded());
+    if (importado == m_planosImportados.cend())
+        return;
+    const int plano = *importado;
     const int estabelecimento = IdEstabelecimento(cnpj);
     if (!m_planosSemVinculos.contains(plano)) {
         m_planosSemVinculos.insert(plano);
@@ -242,19 +244,6 @@ void GravacaoImportacao::AtualizarEstabelecimento(int id)
     }
     q.setParam(QStringLiteral("ID"), id);
     q.execSQL();
-}
-
-bool GravacaoImportacao::LocalizarPlano(const QString &codigo, QString *redeFlag)
-{
-    const auto plano = m_planosImportados.constFind(codigo.trimmed().toCaseFolded());
-    if (redeFlag)
-        *redeFlag = plano == m_planosImportados.cend() ? QString() : plano->redeFlag;
-    return plano != m_planosImportados.cend();
-}
-
-int GravacaoImportacao::IdPlanoImportado(const QString &codigo)
-{
-    return m_planosImportados.value(codigo.trimmed().toCaseFolded()).id;
 }
 
 int GravacaoImportacao::IdEstabelecimento(const QString &cnpj)

@@ -85,9 +85,6 @@ public:
     void EncerrarPlano();
     void InserirEstabelecimento();
     void AtualizarEstabelecimento(int id);
-    // The stored plan of the code: found, and its network flag.
-    bool LocalizarPlano(const QString &codigo, QString *redeFlag = nullptr);
-    int IdPlanoImportado(const QString &codigo);
     int IdEstabelecimento(const QString &cnpj);
 
     static inline const QString Importando = QStringLiteral("Importando ");
@@ -201,12 +198,7 @@ private:
     QSet<int> m_planosSemVinculos; // plans whose stored links were removed
     bool m_gravandoVinculos = false;
     QSet<qint64> m_vinculosColetados;
-    struct PlanoImportado
-    {
-        int id = 0;
-        QString redeFlag;
-    };
-    QHash<QString, PlanoImportado> m_planosImportados;
+    QHash<QString, int> m_planosImportados; // stored plans by case-folded code
     QHash<QString, int> m_estabelecimentos;
     int m_tamanhoLote = 1000;
     int m_vinculosNoLote = 0;
