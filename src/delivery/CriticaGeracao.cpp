@@ -28,34 +28,17 @@ int numero(const ClientDataSet &ds, const char *campo)
     return ds.fieldByName(QLatin1String(campo)).asInteger();
 }
 
-QSet<QString> codigos(ClientDataSet &tabela, const char *campo)
-{
-    TdmLookup::Abrir(tabela);
-    QSet<QString> conjunto;
-    const Field &f = tabela.fieldByName(QLatin1String(campo));
-    for (tabela.first(); !tabela.eof(); tabela.next())
-        conjunto.insert(f.asString());
-    return conjunto;
-}
-
 constexpr int ExclusoesEntreEventos = 51;
 
 } // namespace
 
 void TdmExportacao::AbrirListasReferencia()
 {
-    TdmLookup &lookup = m_regras.lookup;
-    m_atendimentos = codigos(lookup.cdsAtendimento, "id_tipo_atend");
-    m_especialidades = codigos(lookup.cdsEspecialidade, "id_especialidade");
-    m_diagnosticos = codigos(lookup.cdsDiagnostico, "cd_diagnostico");
     m_codigos = CodigosExistentes();
 }
 
 void TdmExportacao::FecharListasReferencia()
 {
-    m_atendimentos.clear();
-    m_especialidades.clear();
-    m_diagnosticos.clear();
     m_codigos = CodigosExistentes();
 }
 
@@ -150,25 +133,26 @@ void TdmExportacao::CriticarPartesExclusao(const QString &codigo, ListaErros &li
     const bool tipoUm = numero(cdsExclCob, "id_tipo_excl_cobert") == 1;
     const QString p = QStringLiteral("Plano ") + codigo;
     // Each linked row: informed (unless the exclusion is of type 1), then
-    // present in its list; an empty number is 0, which no list holds.
-    const auto partes = [&](ClientDataSet &linhas, const char *campo, const QSet<QString> &validos, bool comoTexto,
+    // present in its code table; an empty number is 0, which no table holds.
+    const auto partes = [&](ClientDataSet &linhas, const char *campo, ClientDataSet &codigos, bool comoTexto,
                             const char *naoInformado, const char *invalido) {
         const Field &parte = linhas.fieldByName(QLatin1String(campo));
         for (linhas.first(); !linhas.eof(); linhas.next()) {
             if (parte.asString().isEmpty() && !tipoUm)
                 lista.append(p + QString::fromUtf8(naoInformado));
-            const QString valor = comoTexto ? parte.asString() : QString::number(parte.asInteger());
-            if (!validos.contains(valor))
+            const QVariant valor = comoTexto ? QVariant(parte.asString()) : QVariant(parte.asInteger());
+            if (!m_codigos.Existe(codigos, QLatin1String(campo), valor))
                 lista.append(p + QString::fromUtf8(invalido));
         }
     };
-    partes(cdsAtendExclCob, "id_tipo_atend", m_atendimentos, false, ": Tipo de Atendimento do Item de Exclusão não informado",
-           ": Tipo de Atendimento do Item de Exclusão inválido");
-    partes(cdsEspecExclCob, "id_especialidade", m_especialidades, false,
+    TdmLookup &lookup = m_regras.lookup;
+    partes(cdsAtendExclCob, "id_tipo_atend", lookup.cdsAtendimento, false,
+           ": Tipo de Atendimento do Item de Exclusão não informado", ": Tipo de Atendimento do Item de Exclusão inválido");
+    partes(cdsEspecExclCob, "id_especialidade", lookup.cdsEspecialidade, false,
            ": Tipo de Especialidade do Item de Exclusão não informado",
            ": Tipo de Especialidade do Item de Exclusão inválido");
-    partes(cdsDiagExclCob, "cd_diagnostico", m_diagnosticos, true, ": Tipo de Diagnóstico do Item de Exclusão não informado",
-           ": Tipo de Diagnóstico do Item de Exclusão inválido");
+    partes(cdsDiagExclCob, "cd_diagnostico", lookup.cdsDiagnostico, true,
+           ": Tipo de Diagnóstico do Item de Exclusão não informado", ": Tipo de Diagnóstico do Item de Exclusão inválido");
 }
 
 void TdmExportacao::CriticarFase3(ListaErros &erros)

@@ -7,7 +7,6 @@
 #include "db/Connection.h"
 
 #include <QDateTime>
-#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -124,11 +123,6 @@ private:
     // fix ends it, is written on its own and a new one begins.
     std::optional<TransactionGuard> m_leitura;
     int m_exclusoesCriticadas = 0;
-    // The codes of the care-type, speciality and diagnosis lists while the
-    // checks run.
     // The codes of the code tables, read once per run of the checks.
     CodigosExistentes m_codigos;
-    QSet<QString> m_atendimentos;
-    QSet<QString> m_especialidades;
-    QSet<QString> m_diagnosticos;
 };

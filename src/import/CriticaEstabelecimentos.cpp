@@ -134,16 +134,15 @@ void CriticaImportacao::CriticarVinculo(int vinculo, ListaErros &listaPlano)
 {
     ListaErros listaRegistro;
     VinculosImportacao &vinculos = m_dm.cdsCriticaRedeHospitalar;
-    const QString &codigo = vinculos.at(vinculo).codigoPlano;
-    const QString &cnpj = vinculos.at(vinculo).cnpj;
-    const QString linha = QString::number(vinculos.at(vinculo).linha);
+    const VinculosImportacao::Vinculo &registro = vinculos.at(vinculo);
+    const QString &codigo = registro.codigoPlano;
+    const QString &cnpj = registro.cnpj;
+    const QString linha = QString::number(registro.linha);
     if (!m_planoDoVinculo || m_planoDoVinculo->codigo != codigo) {
         ClientDataSet &planos = m_dm.cdsPlanoImportacao;
-        PlanoDoVinculo plano{codigo};
-        plano.gravado = planos.locate(QStringLiteral("cd_plano_oper"), codigo, LocateOption::CaseInsensitive);
-        if (plano.gravado)
-            plano.redeFlag = planos.fieldByName(QStringLiteral("lg_plano_reembolso")).asString();
-        m_planoDoVinculo = std::move(plano);
+        const bool gravado = planos.locate(QStringLiteral("cd_plano_oper"), codigo, LocateOption::CaseInsensitive);
+        m_planoDoVinculo = PlanoDoVinculo{
+            codigo, gravado, gravado ? planos.fieldByName(QStringLiteral("lg_plano_reembolso")).asString() : QString()};
     }
     // The plan's network rule, told that the plan has links: this one.
     if (m_planoDoVinculo->gravado)

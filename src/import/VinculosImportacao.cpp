@@ -8,14 +8,13 @@ void VinculosImportacao::clear()
     m_chaves.squeeze();
 }
 
-bool VinculosImportacao::append(const QString &codigoPlano, const QString &cnpj, int linha)
+void VinculosImportacao::append(const QString &codigoPlano, const QString &cnpj, int linha)
 {
-    const auto chave = std::pair(codigoPlano, cnpj);
-    if (m_chaves.contains(chave))
-        return false;
-    m_chaves.insert(chave);
+    const qsizetype antes = m_chaves.size();
+    m_chaves.insert(std::pair(codigoPlano, cnpj));
+    if (m_chaves.size() == antes)
+        return; // staged already
     m_vinculos.push_back({codigoPlano, cnpj, linha});
-    return true;
 }
 
 void VinculosImportacao::marcar(int indice, bool aceito)

@@ -25,9 +25,9 @@ public:
     };
 
     void clear();
-    // Stages the link; false, and nothing staged, when the same code and
-    // CNPJ (compared exactly) are staged already.
-    bool append(const QString &codigoPlano, const QString &cnpj, int linha);
+    // Stages the link, unless the same code and CNPJ (compared exactly) are
+    // staged already.
+    void append(const QString &codigoPlano, const QString &cnpj, int linha);
     int size() const { return int(m_vinculos.size()); }
     const Vinculo &at(int indice) const { return m_vinculos[size_t(indice)]; }
     void marcar(int indice, bool aceito);

@@ -3,16 +3,15 @@
 #include "ConfiguracaoDuno.h"
 #include "UTOperadora.h"
 #include "db/DatabaseFile.h"
-#include "settings/UserFolders.h"
 #include "db/DbError.h"
 #include "interaction/MyMessageDlg.h"
+#include "settings/UserFolders.h"
 #include "text/FailureText.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <unistd.h>
 
 TDmConexao *DmConexao = nullptr;
 
@@ -40,9 +39,11 @@ bool pastaSomenteLeitura(const QString &dir)
     return (info.permissions() & writeBits) == 0;
 }
 
+// This user may write in the folder, whatever grants it: the owner's,
+// group's or others' bits, or the administrator's right.
 bool pastaGravavel(const QString &dir)
 {
-    return ::access(QFile::encodeName(dir).constData(), W_OK) == 0;
+    return QFileInfo(dir).isWritable();
 }
 
 } // namespace
