@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -195,6 +196,10 @@ int main(int argc, char **argv)
                     Planos * VinculosPorPlano, relogio.nanoseconds() / 1e9);
         connection.close();
     }
+    // The filled file's pages go to disk before anything is timed: left to
+    // the kernel's writeback, they would compete with the compaction's own
+    // flush at the start of the generation.
+    ::sync();
     if (argc > 2 && !QFile::copy(banco, QDir(QString::fromLocal8Bit(argv[2])).filePath(QStringLiteral("duno.mdb"))))
         return 1;
 

@@ -33,6 +33,18 @@ QString sqlDaExclusao(const char *tabela)
     return sqlDoPlano(tabela) + QStringLiteral("\nand id_excl_cobertura = :id_excl_cobertura");
 }
 
+// A detail table read whole, its rows in the order of the statements above
+// for one plan or exclusion: by the key of the index those use.
+QString sqlDeTodosOsPlanos(const char *tabela, const char *ordem)
+{
+    return QStringLiteral("select * from %1\norder by id_plano_antigo, %2").arg(QLatin1String(tabela), QLatin1String(ordem));
+}
+
+QString sqlDeTodasAsExclusoes(const char *tabela, const char *ordem)
+{
+    return sqlDeTodosOsPlanos(tabela, "id_excl_cobertura, ") + QLatin1String(ordem);
+}
+
 } // namespace
 
 TdmExportacao::TdmExportacao(TDmConexao &conexao, const RegrasGeracao &regras)
@@ -75,9 +87,19 @@ void TdmExportacao::Configurar()
     cdsAtendExclCob.setProvider(&Provider(sqlDaExclusao("RL_ATENDIMENTO_EXCL_COBERT")));
     cdsDiagExclCob.setProvider(&Provider(sqlDaExclusao("RL_DIAGNOSTICO_EXCL_COBERT")));
     cdsEspecExclCob.setProvider(&Provider(sqlDaExclusao("RL_ESPECIALIDADE_EXCL_COBERT")));
+    // Every plan's records are read with one statement a table rather
+    // than one run a plan.
+    cdsImpactoFin.setWholeReadSql(sqlDeTodosOsPlanos("TB_CLAUSULA_IMPAC_FINANC", "rowid"));
+    cdsFaixaEtaria.setWholeReadSql(sqlDeTodosOsPlanos("TB_FAIXA_ETARIA", "nr_idade_inicial, rowid"));
+    cdsClauCobAssist.setWholeReadSql(sqlDeTodosOsPlanos("TB_CLAUSULA_COBERTURA_ASSISTENCIAL", "rowid"));
+    cdsClauExcl.setWholeReadSql(sqlDeTodosOsPlanos("TB_CLAUSULA_EXCLUSAO", "rowid"));
+    cdsExclCob.setWholeReadSql(sqlDeTodosOsPlanos("TB_EXCLUSAO_COBERTURA", "rowid"));
+    cdsAtendExclCob.setWholeReadSql(sqlDeTodasAsExclusoes("RL_ATENDIMENTO_EXCL_COBERT", "id_item_excl_cobert, id_tipo_atend"));
+    cdsDiagExclCob.setWholeReadSql(sqlDeTodasAsExclusoes("RL_DIAGNOSTICO_EXCL_COBERT", "cd_diagnostico"));
+    cdsEspecExclCob.setWholeReadSql(sqlDeTodasAsExclusoes("RL_ESPECIALIDADE_EXCL_COBERT", "id_especialidade"));
 
-    // Each plan's records are read once with the plans and shown as the
-    // cursor reaches the plan; each exclusion's parts likewise.
+    // Each plan's records are shown as the cursor reaches the plan; each
+    // exclusion's parts likewise.
     cdsPlanoAntigo.addNestedDetail(cdsImpactoFin, QStringLiteral("qryImpactoFin"));
     cdsPlanoAntigo.addNestedDetail(cdsFaixaEtaria, QStringLiteral("qryFaixaEtaria"));
     cdsPlanoAntigo.addNestedDetail(cdsClauCobAssist, QStringLiteral("qryClauCobAssist"));

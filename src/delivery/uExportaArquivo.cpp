@@ -23,6 +23,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <charconv>
+#include <string>
 
 namespace {
 
@@ -71,6 +73,18 @@ QString semBarras(QString texto)
     return texto;
 }
 
+// A text that goes into the file as it is stored: printable ASCII with no
+// bar, so its UTF-8 bytes are already its Windows-1252 bytes.
+bool textoSimples(QByteArrayView texto)
+{
+    for (const char c : texto) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7E || byte == '|')
+            return false;
+    }
+    return true;
+}
+
 // A text file of the submission, written in Windows-1252 a block at a time.
 class ArquivoTexto
 {
@@ -88,6 +102,15 @@ public:
         m_pendente += Windows1252::encode(linha);
         if (fimDeLinha)
             m_pendente += FimLinha;
+        if (m_pendente.size() >= TamanhoBloco)
+            Descarregar();
+    }
+
+    // A line already in Windows-1252, with its line end.
+    void GravarLinha(QByteArrayView linha)
+    {
+        m_pendente += linha;
+        m_pendente += FimLinha;
         if (m_pendente.size() >= TamanhoBloco)
             Descarregar();
     }
@@ -274,6 +297,51 @@ QStringList TTabela::LinhasRegistro(const QString &linha, const QString &prefixo
     return linhas;
 }
 
+void TTabela::AcrescentarValor(std::string &registro, int coluna) const
+{
+    // Whole numbers and plain texts, most of the file, are written from the
+    // engine's own values; the rest are formatted as FormatarValor says.
+    const bool declarado = m_declarado.at(coluna);
+    switch (m_comando->columnType(coluna)) {
+    case PreparedStatement::ColumnType::Null:
+        return;
+    case PreparedStatement::ColumnType::Integer:
+        if (!declarado || m_tipos.at(coluna) == TTipoValor::Inteiro) {
+            char digitos[24];
+            const auto fim = std::to_chars(digitos, digitos + sizeof digitos, m_comando->integer(coluna)).ptr;
+            registro.append(digitos, size_t(fim - digitos));
+            return;
+        }
+        break;
+    case PreparedStatement::ColumnType::Text:
+        if (!declarado || m_tipos.at(coluna) == TTipoValor::Texto) {
+            const QByteArrayView texto = m_comando->utf8(coluna);
+            if (textoSimples(texto)) {
+                registro.append(texto.data(), size_t(texto.size()));
+                return;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    const QVariant valor = m_comando->value(coluna);
+    const QByteArray formatado = Windows1252::encode(FormatarValor(valor, declarado ? m_tipos.at(coluna) : tipoDoValor(valor)));
+    registro.append(formatado.constData(), size_t(formatado.size()));
+}
+
+QString TTabela::RegistroTexto(const QString &prefixo) const
+{
+    QString registro = prefixo + QLatin1Char('3');
+    for (int i = 0; i < m_comando->columnCount(); ++i) {
+        if (i > 0)
+            registro += QLatin1Char('|');
+        const QVariant valor = m_comando->value(i);
+        registro += FormatarValor(valor, m_declarado.at(i) ? m_tipos.at(i) : tipoDoValor(valor));
+    }
+    return registro;
+}
+
 int TTabela::GravarEntidade(const QString &caminho, const QString &nome, const QString &prefixo)
 {
     ArquivoTexto arquivo(caminho, ArquivoSistema::Modo::Acrescimo, nome);
@@ -281,7 +349,8 @@ int TTabela::GravarEntidade(const QString &caminho, const QString &nome, const Q
     const QString entidade = m_nomeTabela.toUpper();
     const int quantidade = m_comando->columnCount();
     int linhas = 0;
-    QString registro;
+    const QByteArray inicio = Windows1252::encode(prefixo) + '3';
+    std::string registro;
     while (m_comando->next()) {
         if (linhas == 0) {
             QStringList nomes;
@@ -291,20 +360,18 @@ int TTabela::GravarEntidade(const QString &caminho, const QString &nome, const Q
                                + QStringLiteral(") ") + nomes.join(QLatin1Char('|')),
                            true);
         }
-        // One buffer for every record of the entity, its values joined by bars.
-        registro.resize(0);
-        registro += prefixo;
-        registro += QLatin1Char('3');
+        // One buffer for every record of the entity, its values joined by
+        // bars, in Windows-1252: one byte for each character of its text.
+        registro.assign(inicio.constData(), size_t(inicio.size()));
         for (int i = 0; i < quantidade; ++i) {
             if (i > 0)
-                registro += QLatin1Char('|');
-            const QVariant valor = m_comando->value(i);
-            registro += FormatarValor(valor, m_declarado.at(i) ? m_tipos.at(i) : tipoDoValor(valor));
+                registro += '|';
+            AcrescentarValor(registro, i);
         }
-        if (registro.size() <= TamanhoMaximoLinha)
-            arquivo.Gravar(registro, true);
+        if (registro.size() <= size_t(TamanhoMaximoLinha))
+            arquivo.GravarLinha(QByteArrayView(registro.data(), qsizetype(registro.size())));
         else
-            for (const QString &linha : LinhasRegistro(registro, prefixo))
+            for (const QString &linha : LinhasRegistro(RegistroTexto(prefixo), prefixo))
                 arquivo.Gravar(linha, true);
         ++linhas;
     }

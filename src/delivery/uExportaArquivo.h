@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <string>
 
 class Connection;
 class DeliveryError;
@@ -42,6 +43,10 @@ public:
 private:
     // The engine's refusal of the entity's SELECT, named for the user.
     DeliveryError ErroConsulta(const QString &detalhe) const;
+    // Appends the current row's value of a column in Windows-1252.
+    void AcrescentarValor(std::string &registro, int coluna) const;
+    // The current row's record as text, for one that must be cut into fragments.
+    QString RegistroTexto(const QString &prefixo) const;
 
     QString m_nomeTabela;
     QString m_acao;

@@ -190,6 +190,23 @@ TEST_F(ExportaArquivo, ValuesFollowTheFixedFormatsOfTheirColumnKinds)
     EXPECT_EQ(QLocale().decimalPoint(), ",") << "the user's number format is left as it was";
 }
 
+// Plain texts and whole numbers are written from the engine's values as they
+// stand; anything else in them takes the formatting above.
+TEST_F(ExportaArquivo, PlainTextsAndWholeNumbersAreWrittenAsStored)
+{
+    executarNoPrograma(QStringLiteral("INSERT INTO T (id, nome, pequeno) VALUES (-9223372036854775807, "
+                                      "'Plano ~simples 1', 0), (-2, 'tab' || char(9) || 'x', -1), (-3, '', 7)"));
+    definicoes({{1, QStringLiteral("simples"),
+                 QStringLiteral("SELECT id, nome, pequeno, nome || '!' AS exclamado, pequeno + 1 AS seguinte, "
+                                "CAST(pequeno AS TEXT) AS texto FROM T WHERE id < -1 ORDER BY id")}});
+    const QList<QByteArray> linhas = exportar().split('\n');
+
+    ASSERT_EQ(linhas.size(), 7);
+    EXPECT_EQ(linhas[2], "PA3-9223372036854775807|Plano ~simples 1|0|Plano ~simples 1!|1|0\r");
+    EXPECT_EQ(linhas[3], "PA3-3||7|!|8|7\r");
+    EXPECT_EQ(linhas[4], "PA3-2|tab\tx|-1|tab\tx!|0|-1\r");
+}
+
 TEST_F(ExportaArquivo, LongRecordBecomesFragmentsThatReassemble)
 {
     const QString nome(1946, QLatin1Char('n'));

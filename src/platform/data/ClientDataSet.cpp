@@ -13,6 +13,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <optional>
+#include <type_traits>
 
 const QString ClientDataSet::DefaultOrder = QStringLiteral("DEFAULT_ORDER");
 const QString ClientDataSet::ChangeIndex = QStringLiteral("CHANGEINDEX");
@@ -58,6 +59,16 @@ Field &ClientDataSet::fieldByName(const QString &name) const
     if (Field *f = findField(name))
         return *f;
     throw DataSetError(QStringLiteral("%1: Field '%2' not found").arg(m_name, name));
+}
+
+Field &ClientDataSet::fieldByName(QLatin1StringView name) const
+{
+    // A name spelled as declared, as the rules give theirs, is found without
+    // making a string of it: the checks ask for fields by name at every row.
+    for (const FieldSlot &slot : m_fields)
+        if (slot.field && slot.def.name.size() == name.size() && slot.def.name == name)
+            return *slot.field;
+    return fieldByName(QString(name));
 }
 
 int ClientDataSet::fieldIndex(const QString &name) const
@@ -172,8 +183,8 @@ void ClientDataSet::open()
     announceOpen();
 }
 
-template <class Rows>
-void ClientDataSet::loadRows(Rows &rows, RowId owner, const std::vector<int> &cellOfColumn)
+template <class Rows, class OwnerOf>
+void ClientDataSet::loadRows(Rows &rows, OwnerOf ownerOf, const std::vector<int> &cellOfColumn)
 {
     const int columns = int(cellOfColumn.size());
     std::vector<FieldType> types(columns);
@@ -199,9 +210,27 @@ void ClientDataSet::loadRows(Rows &rows, RowId owner, const std::vector<int> &ce
     };
     int loaded = 0;
     while (rows.next()) {
+        const RowId owner = ownerOf(rows);
+        if (owner == SkipRow)
+            continue;
         const RowId id = m_store.addRow(owner);
         QVariant *cells = m_store.cells(id);
         for (int c = 0; c < columns; ++c) {
+            if constexpr (std::is_same_v<Rows, PreparedStatement>) {
+                // Whole numbers, most of a detail's values, go in as the
+                // engine holds them.
+                if (types[c] == FieldType::Integer || types[c] == FieldType::SmallInt || types[c] == FieldType::AutoInc) {
+                    const PreparedStatement::ColumnType kind = rows.columnType(c);
+                    if (kind == PreparedStatement::ColumnType::Integer) {
+                        cells[cellOfColumn[c]] = QVariant(int(rows.integer(c)));
+                        continue;
+                    }
+                    if (kind == PreparedStatement::ColumnType::Null) {
+                        cells[cellOfColumn[c]] = QVariant();
+                        continue;
+                    }
+                }
+            }
             QVariant v = rows.value(c);
             if ((types[c] == FieldType::Date || types[c] == FieldType::DateTime) && v.typeId() == QMetaType::QString) {
                 auto it = dates.constFind(v.toString());
@@ -227,19 +256,8 @@ void ClientDataSet::openFromProvider()
         throw DataSetError(QStringLiteral("%1: Missing data provider or data packet").arg(m_name));
     const QString sql = effectiveSql();
     const ParsedStatement parsed = parseStatement(sql);
-    // A detail's parameters come from the master row's fields of the same names.
-    auto paramFor = [this](const QVariant *masterCells) {
-        return [this, masterCells](const QString &name) -> QVariant {
-            if (masterCells) {
-                const int i = m_master->fieldIndex(name);
-                if (i >= 0 && m_master->m_fields[i].cell >= 0)
-                    return masterCells[m_master->m_fields[i].cell];
-            }
-            return m_params.value(name);
-        };
-    };
     QSqlQuery query;
-    m_provider->execute(query, sql, paramFor(nullptr));
+    m_provider->execute(query, sql, [this](const QString &name) { return m_params.value(name); });
     defineFieldsFromQuery(query, m_provider->updateTable(sql));
     std::vector<int> cellOfColumn;
     const QSqlRecord record = query.record();
@@ -247,7 +265,7 @@ void ClientDataSet::openFromProvider()
         cellOfColumn.push_back(m_fields[fieldIndex(record.fieldName(c))].cell);
     resetRows();
     if (!m_master) {
-        loadRows(query, NoRow, cellOfColumn);
+        loadRows(query, [](const QSqlQuery &) { return NoRow; }, cellOfColumn);
     } else {
         query.finish();
         computeLinks();
@@ -257,23 +275,107 @@ void ClientDataSet::openFromProvider()
         std::optional<TransactionGuard> reading;
         if (!connection.inTransaction())
             reading.emplace(connection, Connection::TransactionKind::Read);
-        // One statement run once per master row, read straight from the engine.
-        PreparedStatement details(connection, parsed.sql);
-        const RowStore &masters = m_master->m_store;
-        for (RowId r = 0; r < masters.size(); ++r) {
-            if (!masters.exists(r))
-                continue;
-            const auto paramValue = paramFor(masters.cells(r));
-            for (int i = 0; i < parsed.names.size(); ++i)
-                details.bind(i, toSqlValue(paramValue(parsed.names.at(i)), FieldType::Unknown));
-            loadRows(details, r, cellOfColumn);
-            if (details.lastError().isValid())
-                throw DbError(DbErrorText::engineDetail(details.lastError()));
-        }
+        if (m_wholeReadSql.isEmpty())
+            loadDetailsByMaster(parsed.sql, parsed.names, cellOfColumn);
+        else
+            loadDetailsWhole(cellOfColumn);
         if (reading)
             reading->commit();
     }
     calculateAll(0);
+}
+
+void ClientDataSet::loadDetailsByMaster(const QString &sql, const QStringList &names, const std::vector<int> &cellOfColumn)
+{
+    // One statement run once per master row, read straight from the engine;
+    // its parameters come from the master row's fields of the same names.
+    std::vector<int> masterCell(size_t(names.size()), -1);
+    for (int i = 0; i < names.size(); ++i)
+        if (const int m = m_master->fieldIndex(names.at(i)); m >= 0)
+            masterCell[size_t(i)] = m_master->m_fields[m].cell;
+    PreparedStatement details(m_provider->connection(), sql);
+    const RowStore &masters = m_master->m_store;
+    for (RowId r = 0; r < masters.size(); ++r) {
+        if (!masters.exists(r))
+            continue;
+        const QVariant *masterCells = masters.cells(r);
+        for (int i = 0; i < names.size(); ++i) {
+            const int cell = masterCell[size_t(i)];
+            details.bind(i, toSqlValue(cell >= 0 ? masterCells[cell] : m_params.value(names.at(i)), FieldType::Unknown));
+        }
+        loadRows(details, [r](const PreparedStatement &) { return r; }, cellOfColumn);
+        if (details.lastError().isValid())
+            throw DbError(DbErrorText::engineDetail(details.lastError()));
+    }
+}
+
+namespace {
+
+// A link value as the whole number it holds; false for null. Links by
+// anything but whole numbers are not read whole.
+bool wholeNumber(const QVariant &value, qlonglong &number, const QString &dataSet)
+{
+    if (value.isNull())
+        return false;
+    bool ok = false;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        number = value.toLongLong(&ok);
+        break;
+    case QMetaType::Double:
+        ok = value.toDouble() == double(qlonglong(value.toDouble()));
+        number = qlonglong(value.toDouble());
+        break;
+    default:
+        break;
+    }
+    if (!ok)
+        throw DataSetError(QStringLiteral("%1: a whole read links by whole numbers only").arg(dataSet));
+    return true;
+}
+
+} // namespace
+
+void ClientDataSet::loadDetailsWhole(const std::vector<int> &cellOfColumn)
+{
+    const size_t links = m_links.size();
+    if (links == 0)
+        throw DataSetError(QStringLiteral("%1: a whole read needs link fields").arg(m_name));
+    QHash<QList<qlonglong>, RowId> masterOf;
+    QList<qlonglong> key(qsizetype(links), 0);
+    const RowStore &masters = m_master->m_store;
+    for (RowId r = 0; r < masters.size(); ++r) {
+        if (!masters.exists(r))
+            continue;
+        bool linked = true;
+        for (size_t l = 0; l < links && linked; ++l)
+            linked = wholeNumber(masters.cells(r)[m_links[l].masterCell], key[qsizetype(l)], m_name);
+        if (linked)
+            masterOf.insert(key, r);
+    }
+    // The statement's column of each link field.
+    std::vector<int> columnOfLink(links, -1);
+    for (size_t l = 0; l < links; ++l)
+        for (size_t c = 0; c < cellOfColumn.size(); ++c)
+            if (cellOfColumn[c] == m_links[l].detailCell)
+                columnOfLink[l] = int(c);
+    PreparedStatement details(m_provider->connection(), m_wholeReadSql);
+    const auto ownerOf = [&](const PreparedStatement &rows) {
+        for (size_t l = 0; l < links; ++l) {
+            if (columnOfLink[l] < 0 || rows.columnType(columnOfLink[l]) != PreparedStatement::ColumnType::Integer)
+                return SkipRow;
+            key[qsizetype(l)] = rows.integer(columnOfLink[l]);
+        }
+        return masterOf.value(key, SkipRow);
+    };
+    loadRows(details, ownerOf, cellOfColumn);
+    if (details.lastError().isValid())
+        throw DbError(DbErrorText::engineDetail(details.lastError()));
 }
 
 void ClientDataSet::defineFieldsFromQuery(const QSqlQuery &query, const QString &table)

@@ -76,6 +76,7 @@ public:
     // Fields. Declared before open; see FieldDef.
     Field &addField(const FieldDef &def);
     Field &fieldByName(const QString &name) const; // throws DataSetError
+    Field &fieldByName(QLatin1StringView name) const;
     Field *findField(const QString &name) const;   // names are not case-sensitive
     int fieldCount() const { return int(m_fields.size()); }
     Field &field(int index) const { return *m_fields[index].field; }
@@ -180,6 +181,12 @@ public:
     void addNestedDetail(ClientDataSet &detail, const QString &fieldName);
     ClientDataSet *master() const { return m_master; }
     ClientDataSet *nestedDetail(int fieldIndex) const;
+    // A nested detail read in one statement instead of one run of its own
+    // per master row: sql selects the rows of every master row, ordered by
+    // the link fields and then as the detail's own statement orders a master
+    // row's rows; each row goes to the master row whose link fields hold the
+    // same whole numbers, and rows of no master row are left out.
+    void setWholeReadSql(const QString &sql) { m_wholeReadSql = sql; }
 
     // Rows by position in the view or by bookmark, without moving (grids).
     Bookmark bookmarkAt(int position) const { return m_view.at(position); }
@@ -282,9 +289,13 @@ private:
     // Loading (ClientDataSet.cpp).
     void openFromProvider();
     void defineFieldsFromQuery(const QSqlQuery &query, const QString &table);
-    // Rows: a QSqlQuery, or a PreparedStatement for details read master by master.
-    template <class Rows>
-    void loadRows(Rows &rows, RowId owner, const std::vector<int> &cellOfColumn);
+    // Rows: a QSqlQuery, or a PreparedStatement for details. ownerOf(rows)
+    // gives the master row the current row goes to, or SkipRow.
+    static constexpr RowId SkipRow = -2;
+    template <class Rows, class OwnerOf>
+    void loadRows(Rows &rows, OwnerOf ownerOf, const std::vector<int> &cellOfColumn);
+    void loadDetailsByMaster(const QString &sql, const QStringList &names, const std::vector<int> &cellOfColumn);
+    void loadDetailsWhole(const std::vector<int> &cellOfColumn);
     void openDetails();
     void closeDetails();
     void computeLinks();
@@ -381,6 +392,7 @@ private:
 
     DataSetProvider *m_provider = nullptr;
     QString m_commandText;
+    QString m_wholeReadSql;
     Params m_params;
 
     QString m_indexFieldNames;

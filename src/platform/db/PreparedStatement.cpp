@@ -127,6 +127,33 @@ void PreparedStatement::finishRun(int code)
     sqlite3_clear_bindings(m_statement);
 }
 
+PreparedStatement::ColumnType PreparedStatement::columnType(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return ColumnType::Integer;
+    case SQLITE_FLOAT:
+        return ColumnType::Float;
+    case SQLITE_BLOB:
+        return ColumnType::Blob;
+    case SQLITE_NULL:
+        return ColumnType::Null;
+    default:
+        return ColumnType::Text;
+    }
+}
+
+qlonglong PreparedStatement::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+QByteArrayView PreparedStatement::utf8(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return QByteArrayView(text, sqlite3_column_bytes(m_statement, column));
+}
+
 QVariant PreparedStatement::value(int column) const
 {
     switch (sqlite3_column_type(m_statement, column)) {

@@ -48,6 +48,14 @@ public:
     // qlonglong, a real as double, a text as QString, a blob as QByteArray.
     QVariant value(int column) const;
 
+    // The engine's own view of a column of the current row, for readers that
+    // write values out without making a QVariant of each.
+    enum class ColumnType { Integer, Float, Text, Blob, Null };
+    ColumnType columnType(int column) const;
+    qlonglong integer(int column) const;
+    // A text's bytes in UTF-8, valid until the statement steps again.
+    QByteArrayView utf8(int column) const;
+
     QSqlError lastError() const { return m_error; }
     // Rows the last successful run inserted, changed or removed.
     int rowsAffected() const { return m_rowsAffected; }

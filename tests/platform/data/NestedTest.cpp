@@ -80,6 +80,44 @@ TEST_F(Nested, DetailsShowTheRowsOfTheCurrentMaster)
     EXPECT_THROW(detail.applyUpdates(0), DataSetError);
 }
 
+// Every master row's details and their parts as the cursor shows them, in
+// their statement's order.
+QStringList mostrado(ClientDataSet &master, ClientDataSet &detail, ClientDataSet &part)
+{
+    QStringList linhas;
+    for (master.first(); !master.eof(); master.next())
+        for (detail.first(); !detail.eof(); detail.next()) {
+            QString linha = master.fieldByName(QStringLiteral("id_m")).asString() + QLatin1Char(':')
+                            + detail.fieldByName(QStringLiteral("txt")).asString();
+            for (part.first(); !part.eof(); part.next())
+                linha += QLatin1Char(' ') + part.fieldByName(QStringLiteral("cod")).asString();
+            linhas << linha;
+        }
+    return linhas;
+}
+
+// Read whole, each master row's details are the rows its own run of the
+// detail's statement gives, in the same order, and rows of masters not read
+// are left out.
+TEST_F(Nested, DetailsReadWholeMatchTheRunsOfEachMasterRow)
+{
+    db.exec(QStringLiteral("INSERT INTO TB_M VALUES (3, 'três'), (4, 'fora')"));
+    db.exec(QStringLiteral("INSERT INTO TB_D VALUES (20, 2, 'z'), (13, 2, 'd'), (30, 3, 'e'), (40, 4, 'f')"));
+    db.exec(QStringLiteral("INSERT INTO TB_G VALUES (20, 2, 7), (13, 2, 5), (13, 2, 4), (30, 3, 1), (40, 4, 2)"));
+    pm.setSql(QStringLiteral("SELECT * FROM TB_M WHERE id_m <> 4 ORDER BY id_m"));
+    detail.setIndexFieldNames(QString());
+    part.setIndexFieldNames(QString());
+    master.open();
+    const QStringList porMestre = mostrado(master, detail, part);
+    master.close();
+    ASSERT_EQ(porMestre, (QStringList{"1:a 100 101", "1:b", "2:c 102", "2:d 4 5", "2:z 7", "3:e 1"}));
+
+    detail.setWholeReadSql(QStringLiteral("SELECT * FROM TB_D ORDER BY id_m, rowid"));
+    part.setWholeReadSql(QStringLiteral("SELECT * FROM TB_G ORDER BY id_m, id_d, cod"));
+    master.open();
+    EXPECT_EQ(mostrado(master, detail, part), porMestre);
+}
+
 TEST_F(Nested, NewMasterWithDetailsIsWrittenWithGeneratedKeys)
 {
     master.open();
