@@ -8,7 +8,6 @@
 #include "UdmEstabSaude.h"
 #include "UdmLookup.h"
 #include "UdmPlanoAntigo.h"
-#include "data/DataSource.h"
 #include "data/Field.h"
 #include "db/SqlQuery.h"
 #include "interaction/Presenter.h"
@@ -198,17 +197,20 @@ void TdmExportacao::CriticarVinculos(ListaErros &erros)
         comVinculos.insert(consulta.value(QStringLiteral("id_plano_antigo")).toLongLong());
     consulta.close();
 
-    DisableControlsGuard semTela(cdsPlanoAntigo);
-    const Field &id = cdsPlanoAntigo.fieldByName(QStringLiteral("id_plano_antigo"));
+    // The plans are read where they stand: moving the cursor would bring
+    // each plan's records into view for nothing.
+    const int id = cdsPlanoAntigo.fieldByName(QStringLiteral("id_plano_antigo")).index();
+    const int codigo = cdsPlanoAntigo.fieldByName(QStringLiteral("cd_plano_oper")).index();
+    const int reembolso = cdsPlanoAntigo.fieldByName(QStringLiteral("lg_plano_reembolso")).index();
     const int total = cdsPlanoAntigo.recordCount();
     const int passo = std::max(1, total / 20);
-    int posicao = 0;
-    for (cdsPlanoAntigo.first(); !cdsPlanoAntigo.eof(); cdsPlanoAntigo.next()) {
-        ++posicao;
+    for (int posicao = 1; posicao <= total; ++posicao) {
         Critica(QStringLiteral("Rede Hospitalar"), QStringLiteral("Verificando Vínculos "), posicao, total);
-        const bool possuiVinculos = !id.isNull() && comVinculos.contains(id.value().toLongLong());
-        m_regras.planoAntigo.RelatarRedeHospitalar(possuiVinculos, texto(cdsPlanoAntigo, "cd_plano_oper"), erros,
-                                                   texto(cdsPlanoAntigo, "lg_plano_reembolso"));
+        const Bookmark plano = cdsPlanoAntigo.bookmarkAt(posicao - 1);
+        const QVariant idPlano = cdsPlanoAntigo.valueAt(plano, id);
+        const bool possuiVinculos = !idPlano.isNull() && comVinculos.contains(idPlano.toLongLong());
+        m_regras.planoAntigo.RelatarRedeHospitalar(possuiVinculos, cdsPlanoAntigo.valueAt(plano, codigo).toString(), erros,
+                                                   cdsPlanoAntigo.valueAt(plano, reembolso).toString());
         if (posicao % passo == 0)
             presenter().processEvents();
     }

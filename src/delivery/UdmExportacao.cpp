@@ -33,16 +33,13 @@ QString sqlDaExclusao(const char *tabela)
     return sqlDoPlano(tabela) + QStringLiteral("\nand id_excl_cobertura = :id_excl_cobertura");
 }
 
-// A detail table read whole, its rows in the order of the statements above
-// for one plan or exclusion: by the key of the index those use.
-QString sqlDeTodosOsPlanos(const char *tabela, const char *ordem)
+// A detail table read whole. Each plan's or exclusion's rows must come in
+// the order the statements above give them, which follow the index they
+// search: a plan's records by row, an exclusion's parts by their key. The
+// order across plans does not matter, so the engine reads straight through.
+QString sqlDeTodos(const char *tabela, const char *ordem)
 {
-    return QStringLiteral("select * from %1\norder by id_plano_antigo, %2").arg(QLatin1String(tabela), QLatin1String(ordem));
-}
-
-QString sqlDeTodasAsExclusoes(const char *tabela, const char *ordem)
-{
-    return sqlDeTodosOsPlanos(tabela, "id_excl_cobertura, ") + QLatin1String(ordem);
+    return QStringLiteral("select * from %1\norder by %2").arg(QLatin1String(tabela), QLatin1String(ordem));
 }
 
 } // namespace
@@ -89,14 +86,16 @@ void TdmExportacao::Configurar()
     cdsEspecExclCob.setProvider(&Provider(sqlDaExclusao("RL_ESPECIALIDADE_EXCL_COBERT")));
     // Every plan's records are read with one statement a table rather
     // than one run a plan.
-    cdsImpactoFin.setWholeReadSql(sqlDeTodosOsPlanos("TB_CLAUSULA_IMPAC_FINANC", "rowid"));
-    cdsFaixaEtaria.setWholeReadSql(sqlDeTodosOsPlanos("TB_FAIXA_ETARIA", "nr_idade_inicial, rowid"));
-    cdsClauCobAssist.setWholeReadSql(sqlDeTodosOsPlanos("TB_CLAUSULA_COBERTURA_ASSISTENCIAL", "rowid"));
-    cdsClauExcl.setWholeReadSql(sqlDeTodosOsPlanos("TB_CLAUSULA_EXCLUSAO", "rowid"));
-    cdsExclCob.setWholeReadSql(sqlDeTodosOsPlanos("TB_EXCLUSAO_COBERTURA", "rowid"));
-    cdsAtendExclCob.setWholeReadSql(sqlDeTodasAsExclusoes("RL_ATENDIMENTO_EXCL_COBERT", "id_item_excl_cobert, id_tipo_atend"));
-    cdsDiagExclCob.setWholeReadSql(sqlDeTodasAsExclusoes("RL_DIAGNOSTICO_EXCL_COBERT", "cd_diagnostico"));
-    cdsEspecExclCob.setWholeReadSql(sqlDeTodasAsExclusoes("RL_ESPECIALIDADE_EXCL_COBERT", "id_especialidade"));
+    cdsImpactoFin.setWholeReadSql(sqlDeTodos("TB_CLAUSULA_IMPAC_FINANC", "rowid"));
+    cdsFaixaEtaria.setWholeReadSql(sqlDeTodos("TB_FAIXA_ETARIA", "nr_idade_inicial, rowid"));
+    cdsClauCobAssist.setWholeReadSql(sqlDeTodos("TB_CLAUSULA_COBERTURA_ASSISTENCIAL", "rowid"));
+    cdsClauExcl.setWholeReadSql(sqlDeTodos("TB_CLAUSULA_EXCLUSAO", "rowid"));
+    cdsExclCob.setWholeReadSql(sqlDeTodos("TB_EXCLUSAO_COBERTURA", "rowid"));
+    cdsAtendExclCob.setWholeReadSql(
+        sqlDeTodos("RL_ATENDIMENTO_EXCL_COBERT", "id_excl_cobertura, id_plano_antigo, id_item_excl_cobert, id_tipo_atend"));
+    cdsDiagExclCob.setWholeReadSql(sqlDeTodos("RL_DIAGNOSTICO_EXCL_COBERT", "id_excl_cobertura, id_plano_antigo, cd_diagnostico"));
+    cdsEspecExclCob.setWholeReadSql(
+        sqlDeTodos("RL_ESPECIALIDADE_EXCL_COBERT", "id_excl_cobertura, id_plano_antigo, id_especialidade"));
 
     // Each plan's records are shown as the cursor reaches the plan; each
     // exclusion's parts likewise.
@@ -148,13 +147,13 @@ QString TdmExportacao::TextoProgressoCritica(const QString &etapa, const QString
 void TdmExportacao::Critica(const QString &etapa, const QString &atividade, int posicao, int total)
 {
     if (ProgressoCritica)
-        ProgressoCritica(true, TextoProgressoCritica(etapa, atividade, posicao, total), posicao, total);
+        ProgressoCritica(true, etapa, atividade, posicao, total);
 }
 
 void TdmExportacao::OcultarCritica()
 {
     if (ProgressoCritica)
-        ProgressoCritica(false, QString(), 0, 0);
+        ProgressoCritica(false, QString(), QString(), 0, 0);
 }
 
 bool TdmExportacao::Criticar(const EscolhaFases &fases, ListaErros &erros)

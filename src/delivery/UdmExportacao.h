@@ -72,9 +72,12 @@ public:
 
     // The plan progress: told the position of the plan just checked.
     std::function<void(int posicao, int total)> ProgressoPlanos;
-    // The check progress line: shown with its text and position while a
-    // stage runs, hidden (visivel false) after it.
-    std::function<void(bool visivel, const QString &texto, int posicao, int total)> ProgressoCritica;
+    // The check progress line: shown with its position while a stage runs,
+    // hidden (visivel false) after it. Its text, TextoProgressoCritica of the
+    // stage and activity, is made by whoever shows it: the checks tell every
+    // plan, and a terminal shows a few.
+    std::function<void(bool visivel, const QString &etapa, const QString &atividade, int posicao, int total)>
+        ProgressoCritica;
 
     // Checks every plan for the chosen phases, and the network when phase 3
     // is chosen, fixing empty registration numbers on the way. Every finding

@@ -52,14 +52,14 @@ TfrmDlgGerarArq::TfrmDlgGerarArq(const RegrasGeracao &regras, QWidget *parent)
         pgbPlanos->setValue(posicao);
         lblPlanos->setText(TdmExportacao::TextoProgressoPlanos(posicao, total));
     };
-    m_dm->ProgressoCritica = [this](bool visivel, const QString &texto, int posicao, int total) {
+    m_dm->ProgressoCritica = [this](bool visivel, const QString &etapa, const QString &atividade, int posicao, int total) {
         pgbCritica->setVisible(visivel);
         lblCritica->setVisible(visivel);
         if (!visivel)
             return;
         pgbCritica->setRange(0, total);
         pgbCritica->setValue(posicao);
-        lblCritica->setText(texto);
+        lblCritica->setText(TdmExportacao::TextoProgressoCritica(etapa, atividade, posicao, total));
     };
     const auto clique = [this](QCheckBox *caixa, auto marcar) {
         connect(caixa, &QCheckBox::clicked, this, [this, caixa, marcar] {

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <charconv>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -77,8 +78,24 @@ QString semBarras(QString texto)
 // bar, so its UTF-8 bytes are already its Windows-1252 bytes.
 bool textoSimples(QByteArrayView texto)
 {
-    for (const char c : texto) {
-        const auto byte = static_cast<unsigned char>(c);
+    // Eight bytes at a time: a word passes when no byte is below 0x20, none
+    // above 0x7E and none a bar. A 0xFF byte's carry can only fail a word
+    // that already fails for that byte.
+    constexpr quint64 uns = 0x0101010101010101ULL;
+    constexpr quint64 altos = 0x8080808080808080ULL;
+    const char *p = texto.data();
+    qsizetype resto = texto.size();
+    for (; resto >= 8; p += 8, resto -= 8) {
+        quint64 w;
+        std::memcpy(&w, p, sizeof w);
+        const quint64 controle = (w - 0x20 * uns) & ~w & altos;
+        const quint64 alto = (w | (w + uns)) & altos;
+        const quint64 barra = ((w ^ ('|' * uns)) - uns) & ~(w ^ ('|' * uns)) & altos;
+        if (controle | alto | barra)
+            return false;
+    }
+    for (; resto > 0; ++p, --resto) {
+        const auto byte = static_cast<unsigned char>(*p);
         if (byte < 0x20 || byte > 0x7E || byte == '|')
             return false;
     }

@@ -9,12 +9,23 @@ bool CodigosExistentes::Existe(ClientDataSet &tabela, const QString &campo, cons
     auto codigos = m_codigos.find({&tabela, campo});
     if (codigos == m_codigos.end()) {
         TdmLookup::Abrir(tabela);
-        QSet<QString> lidos;
+        Codigos lidos;
         const Field &field = tabela.fieldByName(campo);
-        for (tabela.first(); !tabela.eof(); tabela.next())
-            if (!field.isNull())
-                lidos.insert(field.asString());
+        for (tabela.first(); !tabela.eof(); tabela.next()) {
+            if (field.isNull())
+                continue;
+            const QString codigo = field.asString();
+            lidos.textos.insert(codigo);
+            bool inteiro = false;
+            const qlonglong numero = codigo.toLongLong(&inteiro);
+            if (inteiro && QString::number(numero) == codigo)
+                lidos.inteiros.insert(numero);
+        }
         codigos = m_codigos.insert({&tabela, campo}, lidos);
     }
-    return !valor.isNull() && codigos->contains(valor.toString());
+    if (valor.isNull())
+        return false;
+    if (valor.typeId() == QMetaType::Int || valor.typeId() == QMetaType::LongLong)
+        return codigos->inteiros.contains(valor.toLongLong());
+    return codigos->textos.contains(valor.toString());
 }

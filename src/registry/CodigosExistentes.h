@@ -19,5 +19,12 @@ public:
     bool Existe(ClientDataSet &tabela, const QString &campo, const QVariant &valor);
 
 private:
-    QHash<std::pair<const ClientDataSet *, QString>, QSet<QString>> m_codigos;
+    struct Codigos
+    {
+        QSet<QString> textos;
+        // The texts that are whole numbers as a number is written, asked
+        // about without writing each value asked about.
+        QSet<qlonglong> inteiros;
+    };
+    QHash<std::pair<const ClientDataSet *, QString>, Codigos> m_codigos;
 };

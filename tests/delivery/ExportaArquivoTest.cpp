@@ -207,6 +207,24 @@ TEST_F(ExportaArquivo, PlainTextsAndWholeNumbersAreWrittenAsStored)
     EXPECT_EQ(linhas[4], "PA3-2|tab\tx|-1|tab\tx!|0|-1\r");
 }
 
+// Texts are looked over eight bytes at a time: a bar, a line break or an
+// accented letter anywhere in a long text still takes the formatting.
+TEST_F(ExportaArquivo, LongTextsAreFormattedWhereverTheirSpecialCharacterIs)
+{
+    executarNoPrograma(QStringLiteral("INSERT INTO T (id, nome) VALUES (-1, 'abcdefghijk|mnopq'), (-2, 'abcdefgh|'), "
+                                      "(-3, 'ab' || char(13) || 'defghijklmnopq'), (-4, 'abcdefghijklmné'), "
+                                      "(-5, 'abcdefghijklmnop~}{ ')"));
+    definicoes({{1, QStringLiteral("textos"), QStringLiteral("SELECT nome FROM T WHERE id < 0 ORDER BY id DESC")}});
+    const QList<QByteArray> linhas = exportar().split('\n');
+
+    ASSERT_EQ(linhas.size(), 9);
+    EXPECT_EQ(linhas[2], "PA3abcdefghijk mnopq\r");
+    EXPECT_EQ(linhas[3], "PA3abcdefgh \r");
+    EXPECT_EQ(linhas[4], "PA3ab defghijklmnopq\r");
+    EXPECT_EQ(linhas[5], "PA3abcdefghijklmn\xE9\r");
+    EXPECT_EQ(linhas[6], "PA3abcdefghijklmnop~}{ \r");
+}
+
 TEST_F(ExportaArquivo, LongRecordBecomesFragmentsThatReassemble)
 {
     const QString nome(1946, QLatin1Char('n'));

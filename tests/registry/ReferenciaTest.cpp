@@ -1,3 +1,4 @@
+#include "CodigosExistentes.h"
 #include "RegistroFixture.h"
 #include "UDmMunicipio.h"
 #include "UdmControle.h"
@@ -21,6 +22,33 @@ TEST(CodigoEspecialidade, FiveDigitsWithAPointAfterTheThird)
     EXPECT_EQ(CodigoEspecialidade(6164), QStringLiteral("061.64"));
     EXPECT_EQ(CodigoEspecialidade(5), QStringLiteral("000.05"));
     EXPECT_EQ(CodigoEspecialidade(123456), QStringLiteral("123.45"));
+}
+
+// A code asked about as a number is found as the text the table shows for
+// it, no more: "05" is not 5.
+TEST(CodigosExistentes, NumbersAndTextsMatchAsTheTableShowsItsCodes)
+{
+    ClientDataSet tabela;
+    tabela.addField({.name = QStringLiteral("codigo"), .type = FieldType::String, .size = 20});
+    tabela.createDataSet();
+    for (const char *codigo : {"1", "10", "05", "A1", "-3", "9223372036854775807"}) {
+        tabela.append();
+        tabela.fieldByName(QStringLiteral("codigo")).setValue(QString::fromLatin1(codigo));
+        tabela.post();
+    }
+    tabela.append();
+    tabela.post(); // an empty code matches nothing
+
+    CodigosExistentes codigos;
+    const std::pair<QVariant, bool> casos[] = {
+        {1, true},           {10, true},           {5, false},          {-3, true},
+        {qlonglong(9223372036854775807LL), true},  {2, false},          {QStringLiteral("05"), true},
+        {QStringLiteral("5"), false},              {QStringLiteral("10"), true},
+        {QStringLiteral("A1"), true},              {QStringLiteral("a1"), false},
+        {QVariant(), false}, {QStringLiteral(""), false},
+    };
+    for (const auto &[valor, existe] : casos)
+        EXPECT_EQ(codigos.Existe(tabela, QStringLiteral("codigo"), valor), existe) << valor.toString().toStdString();
 }
 
 using Referencia = RegistroFixture;

@@ -23,11 +23,13 @@ public:
     ProgressoTerminal() : m_ativo(isatty(fileno(stderr)) != 0) { m_relogio.start(); }
     ~ProgressoTerminal() { Limpar(); }
 
-    void Mostrar(const QString &texto)
+    // texto() gives the line, asked for only when it is printed.
+    template <class Texto>
+    void Mostrar(const Texto &texto)
     {
         if (!m_ativo || (m_mostrado && m_relogio.elapsed() < 100))
             return;
-        std::fprintf(stderr, "\r%s\x1b[K", qUtf8Printable(texto));
+        std::fprintf(stderr, "\r%s\x1b[K", qUtf8Printable(texto()));
         std::fflush(stderr);
         m_mostrado = true;
         m_relogio.restart();
@@ -116,9 +118,10 @@ bool GeracaoCli::Criticar(const EscolhaFases &fases)
     bool aprovado = false;
     {
         ProgressoTerminal progresso;
-        m_dm->ProgressoCritica = [&progresso](bool visivel, const QString &texto, int, int) {
+        m_dm->ProgressoCritica = [&progresso](bool visivel, const QString &etapa, const QString &atividade, int posicao,
+                                              int total) {
             if (visivel)
-                progresso.Mostrar(texto);
+                progresso.Mostrar([&] { return TdmExportacao::TextoProgressoCritica(etapa, atividade, posicao, total); });
             else
                 progresso.Limpar();
         };

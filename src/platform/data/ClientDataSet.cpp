@@ -347,17 +347,20 @@ void ClientDataSet::loadDetailsWhole(const std::vector<int> &cellOfColumn)
     if (links == 0)
         throw DataSetError(QStringLiteral("%1: a whole read needs link fields").arg(m_name));
     QHash<QList<qlonglong>, RowId> masterOf;
-    QList<qlonglong> key(qsizetype(links), 0);
     const RowStore &masters = m_master->m_store;
+    masterOf.reserve(masters.size());
     for (RowId r = 0; r < masters.size(); ++r) {
         if (!masters.exists(r))
             continue;
+        QList<qlonglong> masterKey(qsizetype(links), 0);
         bool linked = true;
         for (size_t l = 0; l < links && linked; ++l)
-            linked = wholeNumber(masters.cells(r)[m_links[l].masterCell], key[qsizetype(l)], m_name);
+            linked = wholeNumber(masters.cells(r)[m_links[l].masterCell], masterKey[qsizetype(l)], m_name);
         if (linked)
-            masterOf.insert(key, r);
+            masterOf.insert(std::move(masterKey), r);
     }
+    // Filled in place for each row: never shared with a key of the table.
+    QList<qlonglong> key(qsizetype(links), 0);
     // The statement's column of each link field.
     std::vector<int> columnOfLink(links, -1);
     for (size_t l = 0; l < links; ++l)

@@ -182,10 +182,10 @@ public:
     ClientDataSet *master() const { return m_master; }
     ClientDataSet *nestedDetail(int fieldIndex) const;
     // A nested detail read in one statement instead of one run of its own
-    // per master row: sql selects the rows of every master row, ordered by
-    // the link fields and then as the detail's own statement orders a master
-    // row's rows; each row goes to the master row whose link fields hold the
-    // same whole numbers, and rows of no master row are left out.
+    // per master row: sql selects the rows of every master row, each master
+    // row's rows in the order its own run would give them (the order across
+    // master rows is free); each row goes to the master row whose link fields
+    // hold the same whole numbers, and rows of no master row are left out.
     void setWholeReadSql(const QString &sql) { m_wholeReadSql = sql; }
 
     // Rows by position in the view or by bookmark, without moving (grids).

@@ -96,9 +96,9 @@ QStringList mostrado(ClientDataSet &master, ClientDataSet &detail, ClientDataSet
     return linhas;
 }
 
-// Read whole, each master row's details are the rows its own run of the
-// detail's statement gives, in the same order, and rows of masters not read
-// are left out.
+// Read whole, in an order that mixes the master rows, each master row's
+// details are the rows its own run of the detail's statement gives, in the
+// same order, and rows of masters not read are left out.
 TEST_F(Nested, DetailsReadWholeMatchTheRunsOfEachMasterRow)
 {
     db.exec(QStringLiteral("INSERT INTO TB_M VALUES (3, 'três'), (4, 'fora')"));
@@ -112,8 +112,8 @@ TEST_F(Nested, DetailsReadWholeMatchTheRunsOfEachMasterRow)
     master.close();
     ASSERT_EQ(porMestre, (QStringList{"1:a 100 101", "1:b", "2:c 102", "2:d 4 5", "2:z 7", "3:e 1"}));
 
-    detail.setWholeReadSql(QStringLiteral("SELECT * FROM TB_D ORDER BY id_m, rowid"));
-    part.setWholeReadSql(QStringLiteral("SELECT * FROM TB_G ORDER BY id_m, id_d, cod"));
+    detail.setWholeReadSql(QStringLiteral("SELECT * FROM TB_D ORDER BY txt"));
+    part.setWholeReadSql(QStringLiteral("SELECT * FROM TB_G ORDER BY id_d DESC, id_m, cod"));
     master.open();
     EXPECT_EQ(mostrado(master, detail, part), porMestre);
 }
