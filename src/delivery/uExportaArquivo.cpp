@@ -74,13 +74,12 @@ QString semBarras(QString texto)
     return texto;
 }
 
-// A text that goes into the file as it is stored: printable ASCII with no
-// bar, so its UTF-8 bytes are already its Windows-1252 bytes.
-bool textoSimples(QByteArrayView texto)
+// Printable ASCII with no bar: its UTF-8 bytes are already its
+// Windows-1252 bytes. Looked over eight bytes at a time: a word passes when
+// no byte is below 0x20, none above 0x7E and none a bar. A 0xFF byte's
+// carry can only fail a word that already fails for that byte.
+bool asciiSimples(QByteArrayView texto)
 {
-    // Eight bytes at a time: a word passes when no byte is below 0x20, none
-    // above 0x7E and none a bar. A 0xFF byte's carry can only fail a word
-    // that already fails for that byte.
     constexpr quint64 uns = 0x0101010101010101ULL;
     constexpr quint64 altos = 0x8080808080808080ULL;
     const char *p = texto.data();
@@ -98,6 +97,38 @@ bool textoSimples(QByteArrayView texto)
         const auto byte = static_cast<unsigned char>(*p);
         if (byte < 0x20 || byte > 0x7E || byte == '|')
             return false;
+    }
+    return true;
+}
+
+// Appends a text that goes into the file as it is stored: printable ASCII
+// and the letters and signs from U+00A0 to U+00FF, with no bar. Each of those
+// is one Windows-1252 byte, its code point. False, appending nothing, for
+// any other text.
+bool acrescentarTextoSimples(std::string &registro, QByteArrayView texto)
+{
+    if (asciiSimples(texto)) {
+        registro.append(texto.data(), size_t(texto.size()));
+        return true;
+    }
+    const size_t inicio = registro.size();
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(texto[i]);
+        if (byte >= 0x20 && byte <= 0x7E && byte != '|') {
+            registro += char(byte);
+            continue;
+        }
+        if ((byte == 0xC2 || byte == 0xC3) && i + 1 < texto.size()) {
+            const auto seguinte = static_cast<unsigned char>(texto[i + 1]);
+            const unsigned ponto = ((byte & 0x1Fu) << 6) | (seguinte & 0x3Fu);
+            if ((seguinte & 0xC0) == 0x80 && ponto >= 0xA0) {
+                registro += char(ponto);
+                ++i;
+                continue;
+            }
+        }
+        registro.resize(inicio);
+        return false;
     }
     return true;
 }
@@ -317,7 +348,8 @@ QStringList TTabela::LinhasRegistro(const QString &linha, const QString &prefixo
 void TTabela::AcrescentarValor(std::string &registro, int coluna) const
 {
     // Whole numbers and plain texts, most of the file, are written from the
-    // engine's own values; the rest are formatted as FormatarValor says.
+    // engine's own values; the rest are formatted as FormatarValor says and
+    // encoded.
     const bool declarado = m_declarado.at(coluna);
     switch (m_comando->columnType(coluna)) {
     case PreparedStatement::ColumnType::Null:
@@ -332,11 +364,8 @@ void TTabela::AcrescentarValor(std::string &registro, int coluna) const
         break;
     case PreparedStatement::ColumnType::Text:
         if (!declarado || m_tipos.at(coluna) == TTipoValor::Texto) {
-            const QByteArrayView texto = m_comando->utf8(coluna);
-            if (textoSimples(texto)) {
-                registro.append(texto.data(), size_t(texto.size()));
+            if (acrescentarTextoSimples(registro, m_comando->utf8(coluna)))
                 return;
-            }
         }
         break;
     default:

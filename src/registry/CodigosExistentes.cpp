@@ -25,7 +25,9 @@ bool CodigosExistentes::Existe(ClientDataSet &tabela, const QString &campo, cons
     }
     if (valor.isNull())
         return false;
-    if (valor.typeId() == QMetaType::Int || valor.typeId() == QMetaType::LongLong)
-        return codigos->inteiros.contains(valor.toLongLong());
+    if (valor.typeId() == QMetaType::Int)
+        return codigos->inteiros.contains(valor.value<int>());
+    if (valor.typeId() == QMetaType::LongLong)
+        return codigos->inteiros.contains(valor.value<qlonglong>());
     return codigos->textos.contains(valor.toString());
 }

@@ -207,22 +207,28 @@ TEST_F(ExportaArquivo, PlainTextsAndWholeNumbersAreWrittenAsStored)
     EXPECT_EQ(linhas[4], "PA3-2|tab\tx|-1|tab\tx!|0|-1\r");
 }
 
-// Texts are looked over eight bytes at a time: a bar, a line break or an
-// accented letter anywhere in a long text still takes the formatting.
+// Texts are looked over eight bytes at a time, accented letters written as
+// their one byte: a bar, a line break or a sign outside Latin-1 anywhere in a
+// text still takes the formatting.
 TEST_F(ExportaArquivo, LongTextsAreFormattedWhereverTheirSpecialCharacterIs)
 {
     executarNoPrograma(QStringLiteral("INSERT INTO T (id, nome) VALUES (-1, 'abcdefghijk|mnopq'), (-2, 'abcdefgh|'), "
                                       "(-3, 'ab' || char(13) || 'defghijklmnopq'), (-4, 'abcdefghijklmné'), "
-                                      "(-5, 'abcdefghijklmnop~}{ ')"));
+                                      "(-5, 'abcdefghijklmnop~}{ '), (-6, 'Cláusula de carência ± ÿ' || char(160)), "
+                                      "(-7, 'preço € ação'), (-8, 'ã|x'), (-9, 'ã' || char(133))"));
     definicoes({{1, QStringLiteral("textos"), QStringLiteral("SELECT nome FROM T WHERE id < 0 ORDER BY id DESC")}});
     const QList<QByteArray> linhas = exportar().split('\n');
 
-    ASSERT_EQ(linhas.size(), 9);
+    ASSERT_EQ(linhas.size(), 13);
     EXPECT_EQ(linhas[2], "PA3abcdefghijk mnopq\r");
     EXPECT_EQ(linhas[3], "PA3abcdefgh \r");
     EXPECT_EQ(linhas[4], "PA3ab defghijklmnopq\r");
     EXPECT_EQ(linhas[5], "PA3abcdefghijklmn\xE9\r");
     EXPECT_EQ(linhas[6], "PA3abcdefghijklmnop~}{ \r");
+    EXPECT_EQ(linhas[7], "PA3Cl\xE1usula de car\xEAncia \xB1 \xFF\xA0\r");
+    EXPECT_EQ(linhas[8], "PA3pre\xE7o \x80 a\xE7\xE3o\r");
+    EXPECT_EQ(linhas[9], "PA3\xE3 x\r");
+    EXPECT_EQ(linhas[10], "PA3\xE3?\r") << "a control of the 0x80 row has no byte of its own";
 }
 
 TEST_F(ExportaArquivo, LongRecordBecomesFragmentsThatReassemble)
