@@ -327,10 +327,6 @@ bool wholeNumber(const QVariant &value, qlonglong &number, const QString &dataSe
     case QMetaType::UShort:
         number = value.toLongLong(&ok);
         break;
-    case QMetaType::Double:
-        ok = value.toDouble() == double(qlonglong(value.toDouble()));
-        number = qlonglong(value.toDouble());
-        break;
     default:
         break;
     }
