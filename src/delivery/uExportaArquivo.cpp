@@ -74,31 +74,20 @@ QString semBarras(QString texto)
     return texto;
 }
 
-// Printable ASCII with no bar: its UTF-8 bytes are already its
-// Windows-1252 bytes. Looked over eight bytes at a time: a word passes when
-// no byte is below 0x20, none above 0x7E and none a bar. A 0xFF byte's
-// carry can only fail a word that already fails for that byte.
-bool asciiSimples(QByteArrayView texto)
+// Whether a word of eight bytes is printable ASCII with no bar, whose UTF-8
+// bytes are already their Windows-1252 bytes: no byte below 0x20, none above
+// 0x7E and none a bar. A 0xFF byte's carry can only fail a word that already
+// fails for that byte.
+bool palavraSimples(const char *p)
 {
     constexpr quint64 uns = 0x0101010101010101ULL;
     constexpr quint64 altos = 0x8080808080808080ULL;
-    const char *p = texto.data();
-    qsizetype resto = texto.size();
-    for (; resto >= 8; p += 8, resto -= 8) {
-        quint64 w;
-        std::memcpy(&w, p, sizeof w);
-        const quint64 controle = (w - 0x20 * uns) & ~w & altos;
-        const quint64 alto = (w | (w + uns)) & altos;
-        const quint64 barra = ((w ^ ('|' * uns)) - uns) & ~(w ^ ('|' * uns)) & altos;
-        if (controle | alto | barra)
-            return false;
-    }
-    for (; resto > 0; ++p, --resto) {
-        const auto byte = static_cast<unsigned char>(*p);
-        if (byte < 0x20 || byte > 0x7E || byte == '|')
-            return false;
-    }
-    return true;
+    quint64 w;
+    std::memcpy(&w, p, sizeof w);
+    const quint64 controle = (w - 0x20 * uns) & ~w & altos;
+    const quint64 alto = (w | (w + uns)) & altos;
+    const quint64 barra = ((w ^ ('|' * uns)) - uns) & ~(w ^ ('|' * uns)) & altos;
+    return (controle | alto | barra) == 0;
 }
 
 // Appends a text that goes into the file as it is stored: printable ASCII
@@ -107,23 +96,27 @@ bool asciiSimples(QByteArrayView texto)
 // any other text.
 bool acrescentarTextoSimples(std::string &registro, QByteArrayView texto)
 {
-    if (asciiSimples(texto)) {
-        registro.append(texto.data(), size_t(texto.size()));
-        return true;
-    }
     const size_t inicio = registro.size();
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(texto[i]);
-        if (byte >= 0x20 && byte <= 0x7E && byte != '|') {
-            registro += char(byte);
+    const char *p = texto.data();
+    const char *const fim = p + texto.size();
+    while (p < fim) {
+        if (fim - p >= 8 && palavraSimples(p)) {
+            registro.append(p, 8);
+            p += 8;
             continue;
         }
-        if ((byte == 0xC2 || byte == 0xC3) && i + 1 < texto.size()) {
-            const auto seguinte = static_cast<unsigned char>(texto[i + 1]);
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte >= 0x20 && byte <= 0x7E && byte != '|') {
+            registro += char(byte);
+            ++p;
+            continue;
+        }
+        if ((byte == 0xC2 || byte == 0xC3) && fim - p >= 2) {
+            const auto seguinte = static_cast<unsigned char>(p[1]);
             const unsigned ponto = ((byte & 0x1Fu) << 6) | (seguinte & 0x3Fu);
             if ((seguinte & 0xC0) == 0x80 && ponto >= 0xA0) {
                 registro += char(ponto);
-                ++i;
+                p += 2;
                 continue;
             }
         }
@@ -371,9 +364,14 @@ void TTabela::AcrescentarValor(std::string &registro, int coluna) const
     default:
         break;
     }
-    const QVariant valor = m_comando->value(coluna);
-    const QByteArray formatado = Windows1252::encode(FormatarValor(valor, declarado ? m_tipos.at(coluna) : tipoDoValor(valor)));
+    const QByteArray formatado = Windows1252::encode(ValorFormatado(coluna));
     registro.append(formatado.constData(), size_t(formatado.size()));
+}
+
+QString TTabela::ValorFormatado(int coluna) const
+{
+    const QVariant valor = m_comando->value(coluna);
+    return FormatarValor(valor, m_declarado.at(coluna) ? m_tipos.at(coluna) : tipoDoValor(valor));
 }
 
 QString TTabela::RegistroTexto(const QString &prefixo) const
@@ -382,8 +380,7 @@ QString TTabela::RegistroTexto(const QString &prefixo) const
     for (int i = 0; i < m_comando->columnCount(); ++i) {
         if (i > 0)
             registro += QLatin1Char('|');
-        const QVariant valor = m_comando->value(i);
-        registro += FormatarValor(valor, m_declarado.at(i) ? m_tipos.at(i) : tipoDoValor(valor));
+        registro += ValorFormatado(i);
     }
     return registro;
 }

@@ -45,6 +45,8 @@ private:
     DeliveryError ErroConsulta(const QString &detalhe) const;
     // Appends the current row's value of a column in Windows-1252.
     void AcrescentarValor(std::string &registro, int coluna) const;
+    // The current row's value of a column as FormatarValor writes it.
+    QString ValorFormatado(int coluna) const;
     // The current row's record as text, for one that must be cut into fragments.
     QString RegistroTexto(const QString &prefixo) const;
 
