@@ -96,6 +96,7 @@ void CargaImportacao::CarregarDados(int fase)
 {
     DefinirUltimaMensagemErro(QString());
     m_dm.EsvaziarTabelasCritica();
+    m_valoresRepetidos.clear();
     m_planosGravados.reset();
     m_codigoPlano.clear();
     m_chavePlano = 0;
@@ -225,16 +226,16 @@ void CargaImportacao::CarregarPlanoFase1()
         if (Colunas(100, 2) != QLatin1String("00"))
             Definir(planos, QStringLiteral("id_tipo_moda_financ"),
                     N(100, 2, QStringLiteral("Código modalidade de financiamneto com valor inválido")));
-        Definir(planos, QStringLiteral("dt_inic_comerc"), Colunas(102, 6));
-        Definir(planos, QStringLiteral("dt_fim_comerc"), Colunas(108, 6));
+        Definir(planos, QStringLiteral("dt_inic_comerc"), ColunaRepetida(102, 6));
+        Definir(planos, QStringLiteral("dt_fim_comerc"), ColunaRepetida(108, 6));
         if (segmentacao == 1 || segmentacao == 4 || segmentacao == 8)
             Definir(planos, QStringLiteral("lg_plano_reembolso"), QStringLiteral("S"));
         else if (!EmBranco(Colunas(114, 1)))
-            Definir(planos, QStringLiteral("lg_plano_reembolso"), Colunas(114, 1));
+            Definir(planos, QStringLiteral("lg_plano_reembolso"), ColunaRepetida(114, 1));
         if (!EmBranco(Colunas(115, 1)))
-            Definir(planos, QStringLiteral("lg_fm_coparticipacao"), Colunas(115, 1));
+            Definir(planos, QStringLiteral("lg_fm_coparticipacao"), ColunaRepetida(115, 1));
         if (!EmBranco(Colunas(116, 1)))
-            Definir(planos, QStringLiteral("lg_fm_franquia"), Colunas(116, 1));
+            Definir(planos, QStringLiteral("lg_fm_franquia"), ColunaRepetida(116, 1));
         Definir(planos, QStringLiteral("Linha"), NumeroLinhaAtual());
     });
 }
@@ -310,7 +311,7 @@ void CargaImportacao::CarregarLinhaFase2(int d)
                               "Número sequencial da exclusão de diagnóstico a qual se refere o texto com valor "
                               "inválido",
                               [&] {
-                                  const QString diagnostico = Colunas(20, 3);
+                                  const QString diagnostico = ColunaRepetida(20, 3);
                                   if (diagnostico.isEmpty())
                                       m_erros.append(DescricaoPlanoAtual()
                                                      + QStringLiteral(": Código identificador de diagnóstico "
@@ -519,6 +520,15 @@ int CargaImportacao::NumeroLinhaAtual() const
 QString CargaImportacao::Colunas(int coluna, int largura) const
 {
     return LinhaAtual().mid(coluna - 1, largura);
+}
+
+QString CargaImportacao::ColunaRepetida(int coluna, int largura)
+{
+    const QString valor = Colunas(coluna, largura);
+    if (const auto guardado = m_valoresRepetidos.constFind(valor); guardado != m_valoresRepetidos.cend())
+        return *guardado;
+    m_valoresRepetidos.insert(valor);
+    return valor;
 }
 
 int CargaImportacao::N(int coluna, int largura, const QString &mensagem) const

@@ -3,6 +3,7 @@
 #include "PlanosPorCodigo.h"
 #include "RotinasDUNO.h"
 
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -85,11 +86,16 @@ private:
     // is also left in UltimaMensagemErro.
     [[noreturn]] void Falhar(const QString &mensagem, bool mensagemPropria = true) const;
     QString Colunas(int coluna, int largura) const;
+    // A short column whose values repeat over the file (dates, flags,
+    // codes): each distinct value is kept once, shared by every staged row
+    // that holds it.
+    QString ColunaRepetida(int coluna, int largura);
 
     TdmImportacao &m_dm;
     TDmConexao &m_conexao;
     ListaErros &m_erros;
     LinhasImportacao &m_linhas;
+    QSet<QString> m_valoresRepetidos;
     QString m_codigoPlano;
     int m_chavePlano = 0;
     int m_contadorExclusoes = 0;

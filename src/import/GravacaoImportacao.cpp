@@ -171,7 +171,7 @@ void GravacaoImportacao::GravarPendentes()
         std::vector<std::pair<int, bool>> &coletadas = m_coletadas[visao];
         const bool semAlteracao =
             std::none_of(coletadas.begin(), coletadas.end(), [](const auto &c) { return !c.second; });
-        if (int(coletadas.size()) == visao->changeCount() && (semAlteracao || PrepararGravacao(*visao).alteracao)) {
+        if (int(coletadas.size()) == visao->changeCount() && (semAlteracao || !PrepararGravacao(*visao).chave.empty())) {
             GravarColetadas(*visao, coletadas);
             visao->mergeChangeLog();
             coletadas.clear();
@@ -195,12 +195,10 @@ GravacaoImportacao::GravacaoVisao &GravacaoImportacao::PrepararGravacao(ClientDa
 {
     GravacaoVisao &gravacao = m_gravacoes[&visao];
     if (!gravacao.insercao) {
-        const QString tabela = visao.provider()->updateTable(visao.effectiveSql());
-        const TableInfo &info = visao.provider()->tableInfo(tabela);
+        gravacao.tabela = visao.provider()->updateTable(visao.effectiveSql());
+        const TableInfo &info = visao.provider()->tableInfo(gravacao.tabela);
         QStringList colunas;
         QStringList marcas;
-        QStringList atribuicoes;
-        QStringList condicoes;
         for (int i = 0; i < visao.fieldCount(); ++i) {
             const FieldDef &def = visao.fieldDef(i);
             if (def.kind != FieldKind::Data || !info.hasColumn(def.name))
@@ -208,39 +206,63 @@ GravacaoImportacao::GravacaoVisao &GravacaoImportacao::PrepararGravacao(ClientDa
             gravacao.campos.push_back(i);
             colunas << def.name;
             marcas << QStringLiteral("?");
-            atribuicoes << def.name + QStringLiteral(" = ?");
         }
-        for (const QString &coluna : info.primaryKey) {
+        for (const QString &coluna : info.primaryKey)
             gravacao.chave.push_back(visao.fieldByName(coluna).index());
-            condicoes << coluna + QStringLiteral(" = ?");
-        }
-        const auto preparar = [this](const QString &sql) {
-            return std::make_unique<PreparedStatement>(m_conexao.ADOConnection, sql);
-        };
-        gravacao.insercao = preparar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                         .arg(tabela, colunas.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))));
-        if (!condicoes.isEmpty())
-            gravacao.alteracao = preparar(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                              .arg(tabela, atribuicoes.join(QLatin1Char(',')),
-                                                   condicoes.join(QStringLiteral(" AND "))));
+        gravacao.insercao = std::make_unique<PreparedStatement>(
+            m_conexao.ADOConnection, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                         .arg(gravacao.tabela, colunas.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))));
     }
     return gravacao;
+}
+
+PreparedStatement &GravacaoImportacao::Alteracao(const ClientDataSet &visao, GravacaoVisao &gravacao,
+                                                 const std::vector<int> &campos)
+{
+    std::unique_ptr<PreparedStatement> &alteracao = gravacao.alteracoes[campos];
+    if (!alteracao) {
+        QStringList atribuicoes;
+        for (int campo : campos)
+            atribuicoes << visao.fieldDef(campo).name + QStringLiteral(" = ?");
+        QStringList condicoes;
+        for (int campo : gravacao.chave)
+            condicoes << visao.fieldDef(campo).name + QStringLiteral(" = ?");
+        alteracao = std::make_unique<PreparedStatement>(
+            m_conexao.ADOConnection, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                         .arg(gravacao.tabela, atribuicoes.join(QLatin1Char(',')),
+                                              condicoes.join(QStringLiteral(" AND "))));
+    }
+    return *alteracao;
 }
 
 void GravacaoImportacao::GravarColetadas(ClientDataSet &visao, const std::vector<std::pair<int, bool>> &linhas)
 {
     GravacaoVisao &gravacao = PrepararGravacao(visao);
+    std::vector<int> alterados;
     for (const auto &[linha, nova] : linhas) {
-        PreparedStatement &consulta = nova ? *gravacao.insercao : *gravacao.alteracao;
+        const auto valor = [&](int campo, const QVariant &v) { return toSqlValue(v, visao.fieldDef(campo).type); };
+        PreparedStatement *consulta = gravacao.insercao.get();
         int k = 0;
-        for (int campo : gravacao.campos)
-            consulta.bind(k++, toSqlValue(visao.valueAt(linha, campo), visao.fieldDef(campo).type));
-        if (!nova)
+        if (nova) {
+            for (int campo : gravacao.campos)
+                consulta->bind(k++, valor(campo, visao.valueAt(linha, campo)));
+        } else {
+            alterados.clear();
+            for (int campo : gravacao.campos)
+                if (visao.valueAt(linha, campo) != visao.originalValueAt(linha, campo))
+                    alterados.push_back(campo);
+            if (alterados.empty())
+                continue;
+            consulta = &Alteracao(visao, gravacao, alterados);
+            for (int campo : alterados)
+                consulta->bind(k++, valor(campo, visao.valueAt(linha, campo)));
+            // The row is found by the key it was read with.
             for (int campo : gravacao.chave)
-                consulta.bind(k++, toSqlValue(visao.valueAt(linha, campo), visao.fieldDef(campo).type));
-        if (!consulta.exec())
-            throw MessageError(updateRefusal(consulta.lastError(), nova ? UpdateKind::Insert : UpdateKind::Modify).message);
-        if (!nova && consulta.rowsAffected() == 0)
+                consulta->bind(k++, valor(campo, visao.originalValueAt(linha, campo)));
+        }
+        if (!consulta->exec())
+            throw MessageError(updateRefusal(consulta->lastError(), nova ? UpdateKind::Insert : UpdateKind::Modify).message);
+        if (!nova && consulta->rowsAffected() == 0)
             throw MessageError(notFoundMessage());
     }
 }
@@ -299,6 +321,9 @@ void GravacaoImportacao::LerRejeitados()
                 m_planosRejeitados.insert(plano->asInteger());
         }
     }
+    // What the checks decided is in the sets now; the staged records are
+    // not read again, and the writing is better off with their memory.
+    m_dm.EsvaziarRegistrosCritica();
     m_vinculosRejeitados.clear();
     for (const VinculosImportacao::Vinculo &vinculo : m_dm.cdsCriticaRedeHospitalar)
         if (vinculo.dadosOK == VinculosImportacao::DadosOK::Rejeitado)

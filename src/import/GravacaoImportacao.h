@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -138,7 +139,8 @@ private:
     void GravarVinculosColetados();
     void AbrirIndices();
 
-    // The staging tables' rejected lines, read once per writing.
+    // The staging tables' rejected lines, read once per writing; the staged
+    // records are let go once read.
     void LerRejeitados();
     const QString &Linha() const;
     int NumeroLinha() const;
@@ -159,13 +161,17 @@ private:
     std::unordered_map<const ClientDataSet *, std::vector<std::pair<int, bool>>> m_coletadas;
     struct GravacaoVisao
     {
+        QString tabela;
         std::unique_ptr<PreparedStatement> insercao;
-        std::unique_ptr<PreparedStatement> alteracao; // none when the table has no primary key
         std::vector<int> campos;
-        std::vector<int> chave;
+        std::vector<int> chave; // empty when the table has no primary key
+        // A changed row sets its changed columns only: the update of each
+        // set of changed fields, prepared when first needed.
+        std::map<std::vector<int>, std::unique_ptr<PreparedStatement>> alteracoes;
     };
     std::unordered_map<const ClientDataSet *, GravacaoVisao> m_gravacoes;
     GravacaoVisao &PrepararGravacao(ClientDataSet &visao);
+    PreparedStatement &Alteracao(const ClientDataSet &visao, GravacaoVisao &gravacao, const std::vector<int> &campos);
 
     TdmImportacao &m_dm;
     CargaImportacao &m_carga;

@@ -54,6 +54,7 @@ bool LeitorLinhas::abrir()
 
 bool LeitorLinhas::lerBloco()
 {
+    m_antesDoBloco += m_bloco.size();
     m_bloco.resize(TamanhoBloco);
     const qint64 lidos = m_arquivo.read(m_bloco.data(), TamanhoBloco);
     if (lidos < 0) {
@@ -92,6 +93,7 @@ bool LeitorLinhas::proxima(LinhaArquivo &linha)
     bool haLinha = false;
     linha.emBranco = true;
     linha.colunaInvalida = 0;
+    linha.posicao = m_antesDoBloco + m_posicao;
 
     for (;;) {
         if (m_posicao >= m_bloco.size() && !lerBloco())

@@ -12,6 +12,8 @@ struct LinhaArquivo
     // its line end, as read and decoded.
     QByteArray bytes;
     QString texto;
+    // Where the line begins in the file, in bytes from its start.
+    qint64 posicao = 0;
     // The whole line holds nothing but blanks: spaces and control characters
     // such as a tab or a stray CR.
     bool emBranco = true;
@@ -49,6 +51,8 @@ private:
     int m_limiteColunas;
     QFile m_arquivo;
     QByteArray m_bloco;
+    // The file's bytes before the block, and the position in the block.
+    qint64 m_antesDoBloco = 0;
     qsizetype m_posicao = 0;
     int m_numeroLinha = 0;
     struct stat m_estadoInicial{};

@@ -117,7 +117,7 @@ bool LeituraImportacao::LerArquivo(int fase, const QString &nomeArquivo)
 void LeituraImportacao::LerLinhas(int fase, const QString &nomeArquivo, QStringList &problemas)
 {
     LeitorLinhas leitor(nomeArquivo, TdmImportacao::TamanhoLinha);
-    if (!leitor.abrir()) {
+    if (!leitor.abrir() || !m_cdsImportacao.abrir(nomeArquivo)) {
         problemas.append(QStringLiteral("Não foi possível abrir o arquivo para importação."));
         return;
     }
@@ -225,7 +225,7 @@ void LeituraImportacao::LerLinhas(int fase, const QString &nomeArquivo, QStringL
             problemas.append((fase == 1 ? NomeRegistroFase1(d.at(0)) : d)
                              + QStringLiteral(" - não corresponde com o tipo informado."));
 
-        m_cdsImportacao.append(linha.bytes);
+        m_cdsImportacao.append(linha.posicao, linha.bytes);
         tipoAnterior = L.left(4);
     }
 }

@@ -42,6 +42,8 @@ void Declarar(ClientDataSet &tabela, std::initializer_list<FieldDef> campos)
         tabela.addField(campo);
     tabela.addField(Texto("DadosOK", 1));
     tabela.addField(Inteiro("Linha"));
+    // Staged records are checked and let go, never written: no change log.
+    tabela.setLogChanges(false);
     tabela.createDataSet();
 }
 
@@ -177,11 +179,16 @@ std::array<ClientDataSet *, 10> TdmImportacao::TabelasCritica()
 
 void TdmImportacao::EsvaziarTabelasCritica()
 {
+    EsvaziarRegistrosCritica();
+    cdsCriticaRedeHospitalar.clear();
+}
+
+void TdmImportacao::EsvaziarRegistrosCritica()
+{
     for (ClientDataSet *tabela : TabelasCritica()) {
         tabela->close();
         tabela->createDataSet();
     }
-    cdsCriticaRedeHospitalar.clear();
 }
 
 void TdmImportacao::AbrirReferencia(ClientDataSet &dataSet, DataSetProvider &provider, const QStringList &sql)

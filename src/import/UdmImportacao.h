@@ -86,6 +86,8 @@ public:
 
     // Empties every staging table.
     void EsvaziarTabelasCritica();
+    // Empties the staging tables that are datasets, keeping the links.
+    void EsvaziarRegistrosCritica();
     // The staging tables that are datasets: all but the links.
     std::array<ClientDataSet *, 10> TabelasCritica();
 

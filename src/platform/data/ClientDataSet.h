@@ -153,6 +153,10 @@ public:
     void cancelUpdates();
     // Accepts every change as if written.
     void mergeChangeLog();
+    // A dataset that logs no changes (a staging table that is never written
+    // to a database) takes each post and delete as final and keeps nothing
+    // to undo or apply for it. Set before the first post.
+    void setLogChanges(bool log) { m_store.setLogging(log); }
     // Writes every pending change (details included) in one transaction;
     // gives the number of refused records. With more than maxErrors refusals
     // (-1: no limit) nothing is written and every change stays pending.
@@ -192,6 +196,9 @@ public:
     Bookmark bookmarkAt(int position) const { return m_view.at(position); }
     int positionOf(Bookmark bookmark) const;
     QVariant valueAt(Bookmark row, int fieldIndex) const;
+    // The value the row had when read or last merged; the current one for a
+    // row without a pending change.
+    QVariant originalValueAt(Bookmark row, int fieldIndex) const;
     QString displayTextAt(Bookmark row, int fieldIndex) const;
     UpdateStatus updateStatusAt(Bookmark row) const { return m_store.status(row); }
 

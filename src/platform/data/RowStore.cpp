@@ -42,12 +42,18 @@ void RowStore::touch(RowId id)
 
 void RowStore::markInserted(RowId id)
 {
+    if (!m_logging) {
+        setLoaded(id);
+        return;
+    }
     m_meta[id].state = State::Inserted;
     touch(id);
 }
 
 void RowStore::markModified(RowId id)
 {
+    if (!m_logging)
+        return;
     Meta &meta = m_meta[id];
     if (meta.state == State::Unmodified) {
         const QVariant *c = cells(id);
@@ -60,6 +66,10 @@ void RowStore::markModified(RowId id)
 void RowStore::markDeleted(RowId id)
 {
     Meta &meta = m_meta[id];
+    if (!m_logging) {
+        meta.state = State::Discarded;
+        return;
+    }
     if (meta.state == State::Inserted) {
         meta.state = State::Discarded;
         m_changes.erase(id);

@@ -19,6 +19,7 @@ class RowStore
 {
 public:
     void reset(int stride);
+    void setLogging(bool logging) { m_logging = logging; }
     int stride() const { return m_stride; }
     // Ids issued so far; every id below it is valid.
     int size() const { return int(m_meta.size()); }
@@ -51,7 +52,9 @@ public:
     UpdateStatus status(RowId id) const;
 
     // Change log. markModified is called before the first change of the
-    // cells, so that the first originals are kept.
+    // cells, so that the first originals are kept. A store that logs no
+    // changes takes each change as final: an inserted or modified row is
+    // as if loaded so, a deleted one is gone, and nothing is kept for it.
     void markInserted(RowId id);
     void markModified(RowId id);
     void markDeleted(RowId id);
@@ -101,4 +104,5 @@ private:
     std::vector<Meta> m_meta;
     std::unordered_map<RowId, Change> m_changes;
     std::uint64_t m_sequence = 0;
+    bool m_logging = true;
 };

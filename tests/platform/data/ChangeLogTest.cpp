@@ -122,3 +122,41 @@ TEST_F(ChangeLog, MergeChangeLogAcceptsEverything)
     ds.first();
     EXPECT_EQ(ds.fieldByName(QStringLiteral("nome")).oldValue(), QVariant(QStringLiteral("Recife Velho")));
 }
+
+TEST_F(ChangeLog, OriginalValuesByBookmarkAreThoseReadUntilMerged)
+{
+    const int nome = ds.fieldByName(QStringLiteral("nome")).index();
+    const Bookmark recife = ds.bookmark();
+    ds.next();
+    const Bookmark santos = ds.bookmark();
+    ds.gotoBookmark(recife);
+    setName(ds, QStringLiteral("Recife Velho"));
+    EXPECT_EQ(ds.valueAt(recife, nome), QVariant(QStringLiteral("Recife Velho")));
+    EXPECT_EQ(ds.originalValueAt(recife, nome), QVariant(QStringLiteral("Recife")));
+    EXPECT_EQ(ds.originalValueAt(santos, nome), QVariant(QStringLiteral("Santos")));
+    ds.mergeChangeLog();
+    EXPECT_EQ(ds.originalValueAt(recife, nome), QVariant(QStringLiteral("Recife Velho")));
+}
+
+TEST(ChangeLogOff, PostsAndDeletesAreFinalWithNothingToUndo)
+{
+    ClientDataSet ds;
+    ds.setLogChanges(false);
+    fillCities(ds, {{1, QStringLiteral("Recife"), QStringLiteral("PE"), 1.0},
+                    {2, QStringLiteral("Santos"), QStringLiteral("SP"), 2.0}});
+    ds.append();
+    ds.fieldByName(QStringLiteral("id")).setValue(3);
+    ds.fieldByName(QStringLiteral("nome")).setValue(QStringLiteral("Natal"));
+    ds.post();
+    EXPECT_EQ(ds.updateStatus(), UpdateStatus::Unmodified);
+    ds.first();
+    setName(ds, QStringLiteral("Recife Velho"));
+    EXPECT_EQ(ds.updateStatus(), UpdateStatus::Unmodified);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("nome")).oldValue(), QVariant(QStringLiteral("Recife Velho")));
+    ds.next();
+    ds.remove();
+    EXPECT_EQ(ds.changeCount(), 0);
+
+    ds.cancelUpdates();
+    EXPECT_EQ(column(ds, QStringLiteral("nome")), QStringList({QStringLiteral("Recife Velho"), QStringLiteral("Natal")}));
+}
