@@ -9,6 +9,7 @@
 #include "db/DbError.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -173,6 +174,27 @@ TEST_F(Importacao, AReadingStopReportsItsOwnTextNotAnEarlierFailure)
               QStringList{LinhaErroVerificacao(QStringLiteral("'X2' não é um valor inteiro válido, na linha 2 do arquivo"))});
     EXPECT_EQ(exibicao.passos.last(), QStringLiteral("encerrada"));
     EXPECT_TRUE(exibicao.passos.contains(QStringLiteral("fim leitura"))) << "the reading's display is ended after a stop";
+}
+
+TEST_F(Importacao, AFileChangedAfterItWasReadIsNotImported)
+{
+    const QByteArray conteudo = Fase1Completo().conteudo();
+    const QString caminho = arquivos.write(QStringLiteral("a.dux"), conteudo);
+    const int antes = planosGravados();
+    // The plan's name changes, same size, once the file has been read.
+    const qsizetype nome = conteudo.indexOf('\n') + 1 + 34;
+    exibicao.aoEncerrarLeitura = [&] {
+        QFile arquivo(caminho);
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(arquivo.seek(nome));
+        ASSERT_EQ(arquivo.write(conteudo.at(nome) == '#' ? "$" : "#"), 1);
+    };
+
+    EXPECT_EQ(importar(1, caminho), Resultado::NaoGravada);
+
+    EXPECT_EQ(exibicao.erros, QStringList{LinhaErroVerificacao(QStringLiteral(
+                                  "O arquivo foi alterado durante a importação: a linha 2 não é mais a que foi lida."))});
+    EXPECT_EQ(planosGravados(), antes);
 }
 
 TEST_F(Importacao, DeferredMessagesCloseTheList)

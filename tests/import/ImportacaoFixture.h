@@ -20,7 +20,12 @@ public:
         if (aoLerLinha)
             aoLerLinha(linhasLidas);
     }
-    void EncerrarLeitura() override { passos.append(QStringLiteral("fim leitura")); }
+    void EncerrarLeitura() override
+    {
+        passos.append(QStringLiteral("fim leitura"));
+        if (aoEncerrarLeitura)
+            aoEncerrarLeitura();
+    }
     void IniciarCarga(const QString &mensagem, int) override { passos.append(mensagem); }
     void ImportacaoEncerrada() override { passos.append(QStringLiteral("encerrada")); }
     void ExibirErros(const QString &tituloErros, const ListaErros &linhas) override
@@ -32,6 +37,7 @@ public:
     QStringList passos;
     int ultimaLinhaLida = 0;
     std::function<void(int)> aoLerLinha;
+    std::function<void()> aoEncerrarLeitura;
     QString titulo;
     ListaErros erros;
 };
