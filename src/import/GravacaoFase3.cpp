@@ -4,11 +4,13 @@
 
 #include "CriticaImportacao.h"
 #include "GravacaoImportacao.h"
+#include "MessageError.h"
 #include "UDmConexao.h"
 #include "UdmEstabSaude.h"
 #include "UdmImportacao.h"
 #include "data/ClientDataSet.h"
 #include "data/Field.h"
+#include "data/UpdateRefusal.h"
 
 #include <QDate>
 
@@ -59,7 +61,6 @@ bool GravacaoImportacao::GravarFase3()
         if (PrepararProgresso)
             PrepararProgresso(true, 0, total);
         LerRejeitados();
-        ReabrirVisao(m_dm.cdsRedeHospitalar);
         m_planosSemVinculos.clear();
         m_vinculosColetados.clear();
         m_vinculosNoLote = 0;
@@ -118,6 +119,7 @@ void GravacaoImportacao::AbrirIndices()
     estabelecimentos.close();
 
     m_planosImportados.clear();
+    m_vinculoAnterior = {};
     ClientDataSet &planos = m_dm.cdsPlanoImportacao;
     if (!planos.isActive())
         planos.open();
@@ -149,10 +151,14 @@ void GravacaoImportacao::GravarVinculo()
     const QString codigo = Colunas(5, 20).trimmed();
     if (m_vinculosRejeitados.contains(NumeroLinha()))
         return;
-    const auto importado = m_planosImportados.constFind(codigo.toCaseFolded());
-    if (importado == m_planosImportados.cend())
+    // A plan's links come together: its code is looked up once for them.
+    if (codigo != m_vinculoAnterior.codigo) {
+        const auto importado = m_planosImportados.constFind(codigo.toCaseFolded());
+        m_vinculoAnterior = {codigo, importado == m_planosImportados.cend() ? std::nullopt : std::optional(*importado)};
+    }
+    if (!m_vinculoAnterior.plano)
         return;
-    const int plano = *importado;
+    const int plano = *m_vinculoAnterior.plano;
     const int estabelecimento = IdEstabelecimento(cnpj);
     if (!m_planosSemVinculos.contains(plano)) {
         m_planosSemVinculos.insert(plano);
@@ -168,26 +174,31 @@ void GravacaoImportacao::GravarVinculo()
     const qint64 vinculo = (qint64(plano) << 32) | quint32(estabelecimento);
     if (m_vinculosColetados.contains(vinculo))
         return;
-    ClientDataSet &vinculos = m_dm.cdsRedeHospitalar;
-    vinculos.append();
-    vinculos.fieldByName(QStringLiteral("id_plano_antigo")).setValue(plano);
-    vinculos.fieldByName(QStringLiteral("id_estab_saude")).setValue(estabelecimento);
-    Postar(vinculos);
+    m_vinculosAGravar.push_back({plano, estabelecimento});
     m_vinculosColetados.insert(vinculo);
     ++m_vinculosNoLote;
 }
 
 void GravacaoImportacao::GravarVinculosColetados()
 {
-    if (m_dm.cdsRedeHospitalar.changeCount() > 0) {
+    if (!m_vinculosAGravar.empty()) {
         if (MostrarGravando)
             MostrarGravando(true);
         m_gravandoVinculos = true;
-        GravarPendentes();
+        if (!m_insercaoVinculo)
+            m_insercaoVinculo = std::make_unique<PreparedStatement>(
+                m_conexao.ADOConnection,
+                QStringLiteral("INSERT INTO RL_PLANO_ESTAB_SAUDE (id_plano_antigo, id_estab_saude) VALUES (?, ?)"));
+        for (const auto &[plano, estabelecimento] : m_vinculosAGravar) {
+            m_insercaoVinculo->bind(0, plano);
+            m_insercaoVinculo->bind(1, estabelecimento);
+            if (!m_insercaoVinculo->exec())
+                throw MessageError(updateRefusal(m_insercaoVinculo->lastError(), UpdateKind::Insert).message);
+        }
+        m_vinculosAGravar.clear();
         m_gravandoVinculos = false;
         if (MostrarGravando)
             MostrarGravando(false);
-        ReabrirVisao(m_dm.cdsRedeHospitalar);
     }
     m_vinculosNoLote = 0;
 }

@@ -131,6 +131,7 @@ void GravacaoImportacao::DescartarVisoes()
         if (visao->isActive())
             visao->cancelUpdates();
     m_coletadas.clear();
+    m_vinculosAGravar.clear();
 }
 
 bool GravacaoImportacao::ConcluirFase(const std::function<void()> &concluir)
@@ -295,6 +296,8 @@ void GravacaoImportacao::Encerrar()
     m_savepoint[Liberar].reset();
     m_savepoint[Desfazer].reset();
     m_gravacoes.clear();
+    m_insercaoVinculo.reset();
+    m_vinculosAGravar.clear();
     m_apagarFase2.clear();
     m_coletadas.clear();
     m_rejeitados.clear();

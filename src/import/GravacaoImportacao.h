@@ -203,8 +203,16 @@ private:
 
     QSet<int> m_planosSemVinculos; // plans whose stored links were removed
     bool m_gravandoVinculos = false;
-    QSet<qint64> m_vinculosColetados;
+    QSet<qint64> m_vinculosColetados; // every link collected, to store each once
+    // The links collected since the last batch was written: plan, establishment.
+    std::vector<std::pair<int, int>> m_vinculosAGravar;
+    std::unique_ptr<PreparedStatement> m_insercaoVinculo;
     QHash<QString, int> m_planosImportados; // stored plans by case-folded code
+    struct
+    {
+        QString codigo;
+        std::optional<int> plano;
+    } m_vinculoAnterior; // the plan of the link line before
     QHash<QString, int> m_estabelecimentos;
     int m_tamanhoLote = 1000;
     int m_vinculosNoLote = 0;

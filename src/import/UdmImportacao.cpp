@@ -139,12 +139,6 @@ TdmImportacao::TdmImportacao(TDmConexao &conexao, TdmLookup &lookup)
     DeclararVisao(cdsAtendExcCobert, porExclusao("RL_ATENDIMENTO_EXCL_COBERT"));
     DeclararVisao(cdsEspecExcCobert, porExclusao("RL_ESPECIALIDADE_EXCL_COBERT"));
     DeclararVisao(cdsDiagExcCobert, porExclusao("RL_DIAGNOSTICO_EXCL_COBERT"));
-    DeclararVisao(cdsRedeHospitalar,
-                  {QStringLiteral("SELECT"), QStringLiteral("  PES.*,"), QStringLiteral("  EST.cd_cnpj_estab_saude,"),
-                   QStringLiteral("  EST.nm_razao_social_estab_saude"), QStringLiteral("FROM"),
-                   QStringLiteral("  RL_PLANO_ESTAB_SAUDE PES,"), QStringLiteral("  TB_ESTAB_SAUDE       EST"),
-                   QStringLiteral("WHERE PES.ID_PLANO_ANTIGO = :ID_PLANO_ANTIGO"),
-                   QStringLiteral("  AND PES.id_estab_saude  = EST.id_estab_saude")});
     DeclararVisao(cdsEstabSaude, {QStringLiteral("SELECT * FROM TB_ESTAB_SAUDE")});
     cdsEstabSaude.setReadOnly(true);
 
@@ -153,10 +147,10 @@ TdmImportacao::TdmImportacao(TDmConexao &conexao, TdmLookup &lookup)
         QStringLiteral("delete from RL_PLANO_ESTAB_SAUDE where id_plano_antigo = :id_plano_antigo"));
 }
 
-std::array<ClientDataSet *, 10> TdmImportacao::VisoesGravacao()
+std::array<ClientDataSet *, 9> TdmImportacao::VisoesGravacao()
 {
-    return {&cdsPlanoAntigo,  &cdsFaixaEtaria,    &cdsClaImpFinanc,   &cdsClaCobAssist,   &cdsClaExclusao,
-            &cdsRedeHospitalar, &cdsExcCobert,    &cdsEspecExcCobert, &cdsAtendExcCobert, &cdsDiagExcCobert};
+    return {&cdsPlanoAntigo, &cdsFaixaEtaria,    &cdsClaImpFinanc,   &cdsClaCobAssist,  &cdsClaExclusao,
+            &cdsExcCobert,   &cdsEspecExcCobert, &cdsAtendExcCobert, &cdsDiagExcCobert};
 }
 
 void TdmImportacao::DeclararVisao(ClientDataSet &visao, const QStringList &sql)

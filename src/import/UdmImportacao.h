@@ -73,16 +73,13 @@ public:
     ClientDataSet cdsAtendExcCobert{QStringLiteral("cdsAtendExcCobert")};
     ClientDataSet cdsEspecExcCobert{QStringLiteral("cdsEspecExcCobert")};
     ClientDataSet cdsDiagExcCobert{QStringLiteral("cdsDiagExcCobert")};
-    // Network links with their establishment's CNPJ and name; only the
-    // link's own columns are written.
-    ClientDataSet cdsRedeHospitalar{QStringLiteral("cdsRedeHospitalar")};
     // The stored establishments, read once by the writing of phase 3.
     ClientDataSet cdsEstabSaude{QStringLiteral("cdsEstabSaude")};
     // The removal of the operator-entered establishments, and of one plan's links.
     SqlQuery qryExcluiEstabSaude;
     SqlQuery qryExcluiRedeHospitalar;
 
-    std::array<ClientDataSet *, 10> VisoesGravacao();
+    std::array<ClientDataSet *, 9> VisoesGravacao();
 
     // Empties every staging table.
     void EsvaziarTabelasCritica();

@@ -113,4 +113,22 @@ TEST_F(GravacaoFase3, AFailureKeepsTheEstablishmentsAndLinksOfTheLinesBeforeIt)
     EXPECT_EQ(faseImportada(3), "N");
 }
 
+TEST_F(GravacaoFase3, ALinkTheDatabaseRefusesLeavesOutTheWholeBatchOfLinks)
+{
+    executar(QStringLiteral("create trigger falha before insert on RL_PLANO_ESTAB_SAUDE when new.id_estab_saude = 13 "
+                            "begin select raise(abort, 'falha provocada'); end"));
+    ArquivoDux arquivo = Estabelecimentos();
+    arquivo.vinculo(QStringLiteral("P1"), A).vinculo(QStringLiteral("P1"), C).vinculo(QStringLiteral("P3"), A);
+
+    EXPECT_FALSE(importar(3, arquivo));
+
+    ASSERT_EQ(erros.size(), 1) << J(erros);
+    EXPECT_TRUE(erros.value(0).contains(QStringLiteral("falha provocada"))) << J(erros);
+    // The lines kept their establishments and the removal of the stored
+    // links they replace; none of the batch's links was written.
+    EXPECT_EQ(J(consulta(QStringLiteral("select id_estab_saude from TB_ESTAB_SAUDE order by 1"))), "10\n12\n13");
+    EXPECT_EQ(J(vinculos()), "");
+    EXPECT_EQ(faseImportada(3), "N");
+}
+
 } // namespace
