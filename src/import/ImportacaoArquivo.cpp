@@ -103,6 +103,8 @@ ImportacaoArquivo::Resultado ImportacaoArquivo::Importar(int fase, const QString
         gravada.reset();
         erroEscapado = errorMessage(erro);
     }
+    // Written or not, the attempt is over: the file is let go.
+    m_dm.cdsImportacao.clear();
     m_exibicao.ImportacaoEncerrada();
     m_erros.append(m_adiadas);
 
