@@ -4,12 +4,15 @@
 #include "CargaImportacao.h"
 #include "CriticaImportacao.h"
 #include "GravacaoImportacao.h"
+#include "MessageError.h"
 #include "UDmConexao.h"
 #include "UTOperadora.h"
 #include "UdmImportacao.h"
 #include "UdmPlanoAntigo.h"
 #include "data/ClientDataSet.h"
 #include "data/Field.h"
+
+#include <optional>
 
 namespace {
 
@@ -78,13 +81,12 @@ void GravacaoImportacao::GravarLinhaFase1(int d)
             AvisarSemPlano();
             return;
         }
-        ClientDataSet &clausulas = m_dm.cdsClaImpFinanc;
-        clausulas.append();
-        Definir(clausulas, "id_plano_antigo", m_plano->id);
-        Definir(clausulas, "id_tipo_clau_impa_financ", N(20, 1));
-        Definir(clausulas, "de_clau_financ",
-                m_carga.LerTextoMultilinha(QLatin1Char('4'), 24, ModoLeituraTexto::Gravacao, ChavePlanoDaLinha()));
-        Postar(clausulas);
+        const int tipoClausula = N(20, 1);
+        Executar(QStringLiteral("INSERT INTO TB_CLAUSULA_IMPAC_FINANC (id_plano_antigo, id_tipo_clau_impa_financ, "
+                                "de_clau_financ) VALUES (?, ?, ?)"),
+                 {m_plano->id, tipoClausula,
+                  m_carga.LerTextoMultilinha(QLatin1Char('4'), 24, ModoLeituraTexto::Gravacao, ChavePlanoDaLinha())},
+                 UpdateKind::Insert);
         break;
     }
     case 5:
@@ -95,18 +97,13 @@ void GravacaoImportacao::GravarLinhaFase1(int d)
         GravarClausulaPlano(QStringLiteral("id_tipo_clau_faix_etaria"), QStringLiteral("de_clau_faix_etaria"),
                             QLatin1Char('6'), 24, false);
         break;
-    case 7: {
+    case 7:
         if (!RegistroAceito(m_dm.cdsCriticaFaixaEtaria, NumeroLinha()) || !m_plano)
             return;
-        ClientDataSet &faixas = m_dm.cdsFaixaEtaria;
-        faixas.append();
-        Definir(faixas, "id_plano_antigo", m_plano->id);
-        Definir(faixas, "nr_idade_inicial", N(20, 2));
-        Definir(faixas, "nr_idade_final", N(22, 2));
-        Definir(faixas, "pc_reajuste", N(24, 5) / 100.0);
-        Postar(faixas);
+        Executar(QStringLiteral("INSERT INTO TB_FAIXA_ETARIA (id_plano_antigo, nr_idade_inicial, nr_idade_final, "
+                                "pc_reajuste) VALUES (?, ?, ?, ?)"),
+                 {m_plano->id, N(20, 2), N(22, 2), N(24, 5) / 100.0}, UpdateKind::Insert);
         break;
-    }
     default:
         break;
     }
@@ -160,7 +157,6 @@ void GravacaoImportacao::GravarPlanoFase1()
 
     const int id = planos.fieldByName(QStringLiteral("id_plano_antigo")).asInteger();
     m_plano = PlanoAtual{planos.fieldByName(QStringLiteral("cd_plano_oper")).asString(), id, NumeroLinha()};
-    m_linhaPlanoAntigo = planos.bookmark();
     m_planosGravados.insert(ChaveCodigo(codigo), id);
 }
 
@@ -173,25 +169,26 @@ void GravacaoImportacao::GravarClausulaPlano(const QString &campoTipo, const QSt
         AvisarSemPlano();
         return;
     }
-    ClientDataSet &planos = m_dm.cdsPlanoAntigo;
-    if (!planos.bookmarkValid(m_linhaPlanoAntigo))
-        return;
-    planos.gotoBookmark(m_linhaPlanoAntigo);
     const int tipoClausula = N(20, 1);
-    planos.edit();
-    planos.fieldByName(campoTipo).setValue(tipoClausula);
-    planos.fieldByName(campoTexto).setValue(
-        m_carga.LerTextoMultilinha(tipo, coluna, ModoLeituraTexto::Gravacao, ChavePlanoDaLinha()));
+    const QString texto = m_carga.LerTextoMultilinha(tipo, coluna, ModoLeituraTexto::Gravacao, ChavePlanoDaLinha());
+    // The index, read on the text's last line, is stored only when it is a
+    // known one; anything else leaves it as it was.
+    std::optional<int> indice;
     if (comIndice && tipoClausula == 1) {
-        // The index is stored only when it is a known one; anything else leaves it as it was.
         try {
-            const int indice = N(21, 1);
-            if (m_indicesReajuste.contains(indice))
-                Definir(planos, "id_indice_reajuste", indice);
+            if (const int lido = N(21, 1); m_indicesReajuste.contains(lido))
+                indice = lido;
         } catch (const std::exception &) {
         }
     }
-    Postar(planos);
+    const QString atribuicoes = campoTipo + QStringLiteral(" = ?, ") + campoTexto + QStringLiteral(" = ?")
+        + (indice ? QStringLiteral(", id_indice_reajuste = ?") : QString());
+    const QString sql = QStringLiteral("UPDATE TB_PLANO_ANTIGO SET ") + atribuicoes
+        + QStringLiteral(" WHERE id_plano_antigo = ?");
+    const int alteradas = indice ? Executar(sql, {tipoClausula, texto, *indice, m_plano->id}, UpdateKind::Modify)
+                                 : Executar(sql, {tipoClausula, texto, m_plano->id}, UpdateKind::Modify);
+    if (alteradas == 0)
+        throw MessageError(notFoundMessage());
 }
 
 void GravacaoImportacao::AvisarSemPlano()

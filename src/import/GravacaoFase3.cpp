@@ -4,13 +4,11 @@
 
 #include "CriticaImportacao.h"
 #include "GravacaoImportacao.h"
-#include "MessageError.h"
 #include "UDmConexao.h"
 #include "UdmEstabSaude.h"
 #include "UdmImportacao.h"
 #include "data/ClientDataSet.h"
 #include "data/Field.h"
-#include "data/UpdateRefusal.h"
 
 #include <QDate>
 
@@ -185,16 +183,10 @@ void GravacaoImportacao::GravarVinculosColetados()
         if (MostrarGravando)
             MostrarGravando(true);
         m_gravandoVinculos = true;
-        if (!m_insercaoVinculo)
-            m_insercaoVinculo = std::make_unique<PreparedStatement>(
-                m_conexao.ADOConnection,
-                QStringLiteral("INSERT INTO RL_PLANO_ESTAB_SAUDE (id_plano_antigo, id_estab_saude) VALUES (?, ?)"));
-        for (const auto &[plano, estabelecimento] : m_vinculosAGravar) {
-            m_insercaoVinculo->bind(0, plano);
-            m_insercaoVinculo->bind(1, estabelecimento);
-            if (!m_insercaoVinculo->exec())
-                throw MessageError(updateRefusal(m_insercaoVinculo->lastError(), UpdateKind::Insert).message);
-        }
+        const QString insercao =
+            QStringLiteral("INSERT INTO RL_PLANO_ESTAB_SAUDE (id_plano_antigo, id_estab_saude) VALUES (?, ?)");
+        for (const auto &[plano, estabelecimento] : m_vinculosAGravar)
+            Executar(insercao, {plano, estabelecimento}, UpdateKind::Insert);
         m_vinculosAGravar.clear();
         m_gravandoVinculos = false;
         if (MostrarGravando)

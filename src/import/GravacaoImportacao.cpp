@@ -268,6 +268,19 @@ void GravacaoImportacao::GravarColetadas(ClientDataSet &visao, const std::vector
     }
 }
 
+int GravacaoImportacao::Executar(const QString &sql, std::initializer_list<QVariant> valores, UpdateKind tipo)
+{
+    std::unique_ptr<PreparedStatement> &comando = m_comandos[sql];
+    if (!comando)
+        comando = std::make_unique<PreparedStatement>(m_conexao.ADOConnection, sql);
+    int k = 0;
+    for (const QVariant &valor : valores)
+        comando->bind(k++, valor);
+    if (!comando->exec())
+        throw MessageError(updateRefusal(comando->lastError(), tipo).message);
+    return comando->rowsAffected();
+}
+
 void GravacaoImportacao::Postar(ClientDataSet &visao)
 {
     const bool nova = visao.state() == DataSetState::Insert;
@@ -296,7 +309,7 @@ void GravacaoImportacao::Encerrar()
     m_savepoint[Liberar].reset();
     m_savepoint[Desfazer].reset();
     m_gravacoes.clear();
-    m_insercaoVinculo.reset();
+    m_comandos.clear();
     m_vinculosAGravar.clear();
     m_apagarFase2.clear();
     m_coletadas.clear();

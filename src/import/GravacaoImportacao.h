@@ -2,6 +2,7 @@
 
 #include "CriticaImportacao.h"
 #include "RotinasDUNO.h"
+#include "data/UpdateRefusal.h"
 #include "db/PreparedStatement.h"
 
 #include <QHash>
@@ -155,6 +156,10 @@ private:
     // writing of a view's changes would prepare its statements again for
     // every line.
     void GravarColetadas(ClientDataSet &visao, const std::vector<std::pair<int, bool>> &linhas);
+    // Runs a statement a line writes straight from its values, prepared once
+    // per writing; a refusal fails the line with the database's text. Gives
+    // the number of rows changed.
+    int Executar(const QString &sql, std::initializer_list<QVariant> valores, UpdateKind tipo);
 
     // Rows posted in each view since it was last written: bookmark, and
     // whether the row is new.
@@ -170,6 +175,7 @@ private:
         std::map<std::vector<int>, std::unique_ptr<PreparedStatement>> alteracoes;
     };
     std::unordered_map<const ClientDataSet *, GravacaoVisao> m_gravacoes;
+    std::unordered_map<QString, std::unique_ptr<PreparedStatement>> m_comandos; // by text, for Executar
     GravacaoVisao &PrepararGravacao(ClientDataSet &visao);
     PreparedStatement &Alteracao(const ClientDataSet &visao, GravacaoVisao &gravacao, const std::vector<int> &campos);
 
@@ -191,7 +197,6 @@ private:
     // Stored plans by their code (case-folded), kept up to date as plans
     // are written: the code column has no index.
     QHash<QString, int> m_planosGravados;
-    int m_linhaPlanoAntigo = -1; // bookmark of the current plan's row in cdsPlanoAntigo
 
     std::vector<TExclCob> m_pendentes;
     std::vector<TExclCob> m_pendentesNoInicioDaLinha;
@@ -206,7 +211,6 @@ private:
     QSet<qint64> m_vinculosColetados; // every link collected, to store each once
     // The links collected since the last batch was written: plan, establishment.
     std::vector<std::pair<int, int>> m_vinculosAGravar;
-    std::unique_ptr<PreparedStatement> m_insercaoVinculo;
     QHash<QString, int> m_planosImportados; // stored plans by case-folded code
     struct
     {

@@ -131,8 +131,6 @@ TdmImportacao::TdmImportacao(TDmConexao &conexao, TdmLookup &lookup)
                            QStringLiteral("    and id_excl_cobertura = :id_excl_cobertura")};
     };
     DeclararVisao(cdsPlanoAntigo, porPlano("TB_PLANO_ANTIGO"));
-    DeclararVisao(cdsFaixaEtaria, porPlano("TB_FAIXA_ETARIA"));
-    DeclararVisao(cdsClaImpFinanc, porPlano("TB_CLAUSULA_IMPAC_FINANC"));
     DeclararVisao(cdsClaCobAssist, porPlano("TB_CLAUSULA_COBERTURA_ASSISTENCIAL"));
     DeclararVisao(cdsClaExclusao, porPlano("TB_CLAUSULA_EXCLUSAO"));
     DeclararVisao(cdsExcCobert, porPlano("TB_EXCLUSAO_COBERTURA"));
@@ -147,10 +145,10 @@ TdmImportacao::TdmImportacao(TDmConexao &conexao, TdmLookup &lookup)
         QStringLiteral("delete from RL_PLANO_ESTAB_SAUDE where id_plano_antigo = :id_plano_antigo"));
 }
 
-std::array<ClientDataSet *, 9> TdmImportacao::VisoesGravacao()
+std::array<ClientDataSet *, 7> TdmImportacao::VisoesGravacao()
 {
-    return {&cdsPlanoAntigo, &cdsFaixaEtaria,    &cdsClaImpFinanc,   &cdsClaCobAssist,  &cdsClaExclusao,
-            &cdsExcCobert,   &cdsEspecExcCobert, &cdsAtendExcCobert, &cdsDiagExcCobert};
+    return {&cdsPlanoAntigo,    &cdsClaCobAssist,   &cdsClaExclusao,  &cdsExcCobert,
+            &cdsEspecExcCobert, &cdsAtendExcCobert, &cdsDiagExcCobert};
 }
 
 void TdmImportacao::DeclararVisao(ClientDataSet &visao, const QStringList &sql)

@@ -63,10 +63,10 @@ public:
     ClientDataSet cdsPlanoImportacao{QStringLiteral("cdsPlanoImportacao")};
 
     // Views the writing collects rows in, each left without rows until
-    // opened for a plan; written in the order of VisoesGravacao.
+    // opened for a plan; written in the order of VisoesGravacao. A phase-1
+    // plan's clauses and bands, and phase 3's links, are written straight
+    // from their lines.
     ClientDataSet cdsPlanoAntigo{QStringLiteral("cdsPlanoAntigo")};
-    ClientDataSet cdsFaixaEtaria{QStringLiteral("cdsFaixaEtaria")};
-    ClientDataSet cdsClaImpFinanc{QStringLiteral("cdsClaImpFinanc")};
     ClientDataSet cdsClaCobAssist{QStringLiteral("cdsClaCobAssist")};
     ClientDataSet cdsClaExclusao{QStringLiteral("cdsClaExclusao")};
     ClientDataSet cdsExcCobert{QStringLiteral("cdsExcCobert")};
@@ -79,7 +79,7 @@ public:
     SqlQuery qryExcluiEstabSaude;
     SqlQuery qryExcluiRedeHospitalar;
 
-    std::array<ClientDataSet *, 9> VisoesGravacao();
+    std::array<ClientDataSet *, 7> VisoesGravacao();
 
     // Empties every staging table.
     void EsvaziarTabelasCritica();

@@ -131,27 +131,59 @@ TEST_F(GravacaoFase1, ARejectedPlanIsNotWrittenNorAnyOfItsLines)
               "1\n0");
 }
 
-TEST_F(GravacaoFase1, AFailureKeepsTheWholeLinesBeforeItAndNothingAfter)
+struct CasoFalha
 {
-    executar(QStringLiteral("create trigger falha before insert on TB_PLANO_ANTIGO when new.cd_plano_oper = 'P3' "
-                            "begin select raise(abort, 'falha provocada'); end"));
+    const char *nome;
+    const char *gatilho;
+    int linha;
+    const char *planos;
+};
+
+// Four plans of five lines after the header (plan, PA13, PA15, PA16, PA17);
+// the database refuses a line of P3.
+class FalhaFase1 : public GravacaoFase1, public ::testing::WithParamInterface<CasoFalha>
+{
+};
+
+TEST_P(FalhaFase1, KeepsTheWholeLinesBeforeItAndNothingAfter)
+{
+    executar(QString::fromUtf8(GetParam().gatilho));
     ArquivoDux arquivo(1);
     for (const char *codigo : {"P1", "P2", "P3", "P4"}) {
         arquivo.plano({.codigo = QLatin1String(codigo)});
         Clausulas(arquivo).faixaEtaria(0, 99, 0);
     }
-    const int linhaP3 = 1 + 5 * 2 + 1;
 
     EXPECT_FALSE(importar(1, arquivo));
 
     ASSERT_EQ(erros.size(), 1);
-    EXPECT_TRUE(erros[0].startsWith(QStringLiteral("Não foi possível gravar a linha %1 do arquivo: ").arg(linhaP3)));
+    EXPECT_TRUE(erros[0].startsWith(QStringLiteral("Não foi possível gravar a linha %1 do arquivo: ").arg(GetParam().linha)))
+        << J(erros);
     EXPECT_TRUE(erros[0].contains(QStringLiteral("falha provocada"))) << J(erros);
-    EXPECT_EQ(J(consulta(QStringLiteral("select cd_plano_oper, de_clau_faix_etaria from TB_PLANO_ANTIGO "
-                                        "order by cd_plano_oper"))),
-              "P1|Faixas\nP2|Faixas");
+    EXPECT_EQ(J(consulta(QStringLiteral("select cd_plano_oper, ifnull(de_clau_reaj, '-'), ifnull(de_clau_reci, '-'), "
+                                        "ifnull(de_clau_faix_etaria, '-') from TB_PLANO_ANTIGO order by cd_plano_oper"))),
+              std::string(GetParam().planos));
     EXPECT_EQ(J(consulta(QStringLiteral("select count(*) from TB_FAIXA_ETARIA"))), "2");
     EXPECT_EQ(faseImportada(1), "N");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FalhaFase1,
+    ::testing::Values(
+        CasoFalha{"NaLinhaDoPlano",
+                  "create trigger falha before insert on TB_PLANO_ANTIGO when new.cd_plano_oper = 'P3' "
+                  "begin select raise(abort, 'falha provocada'); end",
+                  12, "P1|Reajuste|Rescisão|Faixas\nP2|Reajuste|Rescisão|Faixas"},
+        CasoFalha{"NaClausula",
+                  "create trigger falha before update of de_clau_reci on TB_PLANO_ANTIGO "
+                  "when new.cd_plano_oper = 'P3' begin select raise(abort, 'falha provocada'); end",
+                  14, "P1|Reajuste|Rescisão|Faixas\nP2|Reajuste|Rescisão|Faixas\nP3|Reajuste|-|-"},
+        CasoFalha{"NaFaixa",
+                  "create trigger falha before insert on TB_FAIXA_ETARIA when new.id_plano_antigo = "
+                  "(select id_plano_antigo from TB_PLANO_ANTIGO where cd_plano_oper = 'P3') "
+                  "begin select raise(abort, 'falha provocada'); end",
+                  16,
+                  "P1|Reajuste|Rescisão|Faixas\nP2|Reajuste|Rescisão|Faixas\nP3|Reajuste|Rescisão|Faixas"}),
+    [](const ::testing::TestParamInfo<CasoFalha> &caso) { return std::string(caso.param.nome); });
 
 } // namespace
