@@ -82,11 +82,15 @@ void GravacaoImportacao::GravarLinhaFase2(int d)
         break;
     case 3:
         if (RegistroAceito(m_dm.cdsCriticaClaCobAssist, NumeroLinha()) && m_plano)
-            GravarClausulaAssistencial(m_dm.cdsClaCobAssist, QStringLiteral("de_clau_cobe_assi"), QLatin1Char('3'));
+            GravarClausulaAssistencial(QStringLiteral("INSERT INTO TB_CLAUSULA_COBERTURA_ASSISTENCIAL "
+                                                      "(id_plano_antigo, de_clau_cobe_assi) VALUES (?, ?)"),
+                                       QLatin1Char('3'));
         break;
     case 4:
         if (RegistroAceito(m_dm.cdsCriticaClaExclusao, NumeroLinha()) && m_plano)
-            GravarClausulaAssistencial(m_dm.cdsClaExclusao, QStringLiteral("de_clau_exclusao"), QLatin1Char('4'));
+            GravarClausulaAssistencial(
+                QStringLiteral("INSERT INTO TB_CLAUSULA_EXCLUSAO (id_plano_antigo, de_clau_exclusao) VALUES (?, ?)"),
+                QLatin1Char('4'));
         break;
     case 5:
         if (RegistroAceito(m_dm.cdsCriticaExcCobert, NumeroLinha()) && m_plano)
@@ -175,13 +179,11 @@ bool GravacaoImportacao::ApagarDadosFase2(int id)
     return true;
 }
 
-void GravacaoImportacao::GravarClausulaAssistencial(ClientDataSet &visao, const QString &campoTexto, QChar tipo)
+void GravacaoImportacao::GravarClausulaAssistencial(const QString &insercao, QChar tipo)
 {
-    visao.append();
-    Definir(visao, "id_plano_antigo", m_plano->id);
-    visao.fieldByName(campoTexto)
-        .setValue(m_carga.LerTextoMultilinha(tipo, 23, ModoLeituraTexto::Gravacao, ChavePlanoDaLinha()));
-    Postar(visao);
+    Executar(insercao,
+             {m_plano->id, m_carga.LerTextoMultilinha(tipo, 23, ModoLeituraTexto::Gravacao, ChavePlanoDaLinha())},
+             UpdateKind::Insert);
 }
 
 void GravacaoImportacao::GuardarExclusao()

@@ -183,8 +183,8 @@ void GravacaoImportacao::GravarVinculosColetados()
         if (MostrarGravando)
             MostrarGravando(true);
         m_gravandoVinculos = true;
-        const QString insercao =
-            QStringLiteral("INSERT INTO RL_PLANO_ESTAB_SAUDE (id_plano_antigo, id_estab_saude) VALUES (?, ?)");
+        PreparedStatement &insercao =
+            Comando(QStringLiteral("INSERT INTO RL_PLANO_ESTAB_SAUDE (id_plano_antigo, id_estab_saude) VALUES (?, ?)"));
         for (const auto &[plano, estabelecimento] : m_vinculosAGravar)
             Executar(insercao, {plano, estabelecimento}, UpdateKind::Insert);
         m_vinculosAGravar.clear();

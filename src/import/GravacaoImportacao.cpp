@@ -268,17 +268,22 @@ void GravacaoImportacao::GravarColetadas(ClientDataSet &visao, const std::vector
     }
 }
 
-int GravacaoImportacao::Executar(const QString &sql, std::initializer_list<QVariant> valores, UpdateKind tipo)
+PreparedStatement &GravacaoImportacao::Comando(const QString &sql)
 {
     std::unique_ptr<PreparedStatement> &comando = m_comandos[sql];
     if (!comando)
         comando = std::make_unique<PreparedStatement>(m_conexao.ADOConnection, sql);
+    return *comando;
+}
+
+int GravacaoImportacao::Executar(PreparedStatement &comando, std::initializer_list<QVariant> valores, UpdateKind tipo)
+{
     int k = 0;
     for (const QVariant &valor : valores)
-        comando->bind(k++, valor);
-    if (!comando->exec())
-        throw MessageError(updateRefusal(comando->lastError(), tipo).message);
-    return comando->rowsAffected();
+        comando.bind(k++, valor);
+    if (!comando.exec())
+        throw MessageError(updateRefusal(comando.lastError(), tipo).message);
+    return comando.rowsAffected();
 }
 
 void GravacaoImportacao::Postar(ClientDataSet &visao)

@@ -129,7 +129,8 @@ private:
     // Phase 2.
     void GravarLinhaFase2(int d);
     void GravarPlanoFase2();
-    void GravarClausulaAssistencial(ClientDataSet &visao, const QString &campoTexto, QChar tipo);
+    // Inserts the plan's clause of the line with the statement given.
+    void GravarClausulaAssistencial(const QString &insercao, QChar tipo);
     void GuardarExclusao();
     void GravarParteExclusao(int d);
     void RelatarExclusao(const QString &texto);
@@ -156,10 +157,16 @@ private:
     // writing of a view's changes would prepare its statements again for
     // every line.
     void GravarColetadas(ClientDataSet &visao, const std::vector<std::pair<int, bool>> &linhas);
-    // Runs a statement a line writes straight from its values, prepared once
-    // per writing; a refusal fails the line with the database's text. Gives
-    // the number of rows changed.
-    int Executar(const QString &sql, std::initializer_list<QVariant> valores, UpdateKind tipo);
+    // A statement a line writes straight from its values, prepared once per
+    // writing.
+    PreparedStatement &Comando(const QString &sql);
+    // Runs it with the values; a refusal fails the line with the database's
+    // text. Gives the number of rows changed.
+    int Executar(PreparedStatement &comando, std::initializer_list<QVariant> valores, UpdateKind tipo);
+    int Executar(const QString &sql, std::initializer_list<QVariant> valores, UpdateKind tipo)
+    {
+        return Executar(Comando(sql), valores, tipo);
+    }
 
     // Rows posted in each view since it was last written: bookmark, and
     // whether the row is new.
@@ -175,7 +182,7 @@ private:
         std::map<std::vector<int>, std::unique_ptr<PreparedStatement>> alteracoes;
     };
     std::unordered_map<const ClientDataSet *, GravacaoVisao> m_gravacoes;
-    std::unordered_map<QString, std::unique_ptr<PreparedStatement>> m_comandos; // by text, for Executar
+    std::unordered_map<QString, std::unique_ptr<PreparedStatement>> m_comandos; // by text, for Comando
     GravacaoVisao &PrepararGravacao(ClientDataSet &visao);
     PreparedStatement &Alteracao(const ClientDataSet &visao, GravacaoVisao &gravacao, const std::vector<int> &campos);
 

@@ -131,8 +131,6 @@ TdmImportacao::TdmImportacao(TDmConexao &conexao, TdmLookup &lookup)
                            QStringLiteral("    and id_excl_cobertura = :id_excl_cobertura")};
     };
     DeclararVisao(cdsPlanoAntigo, porPlano("TB_PLANO_ANTIGO"));
-    DeclararVisao(cdsClaCobAssist, porPlano("TB_CLAUSULA_COBERTURA_ASSISTENCIAL"));
-    DeclararVisao(cdsClaExclusao, porPlano("TB_CLAUSULA_EXCLUSAO"));
     DeclararVisao(cdsExcCobert, porPlano("TB_EXCLUSAO_COBERTURA"));
     DeclararVisao(cdsAtendExcCobert, porExclusao("RL_ATENDIMENTO_EXCL_COBERT"));
     DeclararVisao(cdsEspecExcCobert, porExclusao("RL_ESPECIALIDADE_EXCL_COBERT"));
@@ -145,10 +143,9 @@ TdmImportacao::TdmImportacao(TDmConexao &conexao, TdmLookup &lookup)
         QStringLiteral("delete from RL_PLANO_ESTAB_SAUDE where id_plano_antigo = :id_plano_antigo"));
 }
 
-std::array<ClientDataSet *, 7> TdmImportacao::VisoesGravacao()
+std::array<ClientDataSet *, 5> TdmImportacao::VisoesGravacao()
 {
-    return {&cdsPlanoAntigo,    &cdsClaCobAssist,   &cdsClaExclusao,  &cdsExcCobert,
-            &cdsEspecExcCobert, &cdsAtendExcCobert, &cdsDiagExcCobert};
+    return {&cdsPlanoAntigo, &cdsExcCobert, &cdsEspecExcCobert, &cdsAtendExcCobert, &cdsDiagExcCobert};
 }
 
 void TdmImportacao::DeclararVisao(ClientDataSet &visao, const QStringList &sql)

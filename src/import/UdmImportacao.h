@@ -63,12 +63,10 @@ public:
     ClientDataSet cdsPlanoImportacao{QStringLiteral("cdsPlanoImportacao")};
 
     // Views the writing collects rows in, each left without rows until
-    // opened for a plan; written in the order of VisoesGravacao. A phase-1
-    // plan's clauses and bands, and phase 3's links, are written straight
+    // opened for a plan; written in the order of VisoesGravacao. The
+    // clauses and bands of a plan, and phase 3's links, are written straight
     // from their lines.
     ClientDataSet cdsPlanoAntigo{QStringLiteral("cdsPlanoAntigo")};
-    ClientDataSet cdsClaCobAssist{QStringLiteral("cdsClaCobAssist")};
-    ClientDataSet cdsClaExclusao{QStringLiteral("cdsClaExclusao")};
     ClientDataSet cdsExcCobert{QStringLiteral("cdsExcCobert")};
     ClientDataSet cdsAtendExcCobert{QStringLiteral("cdsAtendExcCobert")};
     ClientDataSet cdsEspecExcCobert{QStringLiteral("cdsEspecExcCobert")};
@@ -79,7 +77,7 @@ public:
     SqlQuery qryExcluiEstabSaude;
     SqlQuery qryExcluiRedeHospitalar;
 
-    std::array<ClientDataSet *, 7> VisoesGravacao();
+    std::array<ClientDataSet *, 5> VisoesGravacao();
 
     // Empties every staging table.
     void EsvaziarTabelasCritica();
