@@ -168,11 +168,10 @@ void GravacaoImportacao::GravarPendentes()
     for (ClientDataSet *visao : m_dm.VisoesGravacao()) {
         if (!visao->isActive() || visao->changeCount() == 0)
             continue;
-        // The rows posted here, each once, and only those: the quick way.
+        // New rows posted here, each once, and nothing else: the quick way.
         std::vector<std::pair<int, bool>> &coletadas = m_coletadas[visao];
-        const bool semAlteracao =
-            std::none_of(coletadas.begin(), coletadas.end(), [](const auto &c) { return !c.second; });
-        if (int(coletadas.size()) == visao->changeCount() && (semAlteracao || !PrepararGravacao(*visao).chave.empty())) {
+        const bool soNovas = std::all_of(coletadas.begin(), coletadas.end(), [](const auto &c) { return c.second; });
+        if (int(coletadas.size()) == visao->changeCount() && soNovas) {
             GravarColetadas(*visao, coletadas);
             visao->mergeChangeLog();
             coletadas.clear();
@@ -196,8 +195,8 @@ GravacaoImportacao::GravacaoVisao &GravacaoImportacao::PrepararGravacao(ClientDa
 {
     GravacaoVisao &gravacao = m_gravacoes[&visao];
     if (!gravacao.insercao) {
-        gravacao.tabela = visao.provider()->updateTable(visao.effectiveSql());
-        const TableInfo &info = visao.provider()->tableInfo(gravacao.tabela);
+        const QString tabela = visao.provider()->updateTable(visao.effectiveSql());
+        const TableInfo &info = visao.provider()->tableInfo(tabela);
         QStringList colunas;
         QStringList marcas;
         for (int i = 0; i < visao.fieldCount(); ++i) {
@@ -208,63 +207,23 @@ GravacaoImportacao::GravacaoVisao &GravacaoImportacao::PrepararGravacao(ClientDa
             colunas << def.name;
             marcas << QStringLiteral("?");
         }
-        for (const QString &coluna : info.primaryKey)
-            gravacao.chave.push_back(visao.fieldByName(coluna).index());
         gravacao.insercao = std::make_unique<PreparedStatement>(
             m_conexao.ADOConnection, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                         .arg(gravacao.tabela, colunas.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))));
+                                         .arg(tabela, colunas.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))));
     }
     return gravacao;
-}
-
-PreparedStatement &GravacaoImportacao::Alteracao(const ClientDataSet &visao, GravacaoVisao &gravacao,
-                                                 const std::vector<int> &campos)
-{
-    std::unique_ptr<PreparedStatement> &alteracao = gravacao.alteracoes[campos];
-    if (!alteracao) {
-        QStringList atribuicoes;
-        for (int campo : campos)
-            atribuicoes << visao.fieldDef(campo).name + QStringLiteral(" = ?");
-        QStringList condicoes;
-        for (int campo : gravacao.chave)
-            condicoes << visao.fieldDef(campo).name + QStringLiteral(" = ?");
-        alteracao = std::make_unique<PreparedStatement>(
-            m_conexao.ADOConnection, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                         .arg(gravacao.tabela, atribuicoes.join(QLatin1Char(',')),
-                                              condicoes.join(QStringLiteral(" AND "))));
-    }
-    return *alteracao;
 }
 
 void GravacaoImportacao::GravarColetadas(ClientDataSet &visao, const std::vector<std::pair<int, bool>> &linhas)
 {
     GravacaoVisao &gravacao = PrepararGravacao(visao);
-    std::vector<int> alterados;
-    for (const auto &[linha, nova] : linhas) {
-        const auto valor = [&](int campo, const QVariant &v) { return toSqlValue(v, visao.fieldDef(campo).type); };
-        PreparedStatement *consulta = gravacao.insercao.get();
+    PreparedStatement &insercao = *gravacao.insercao;
+    for (const auto &linha : linhas) {
         int k = 0;
-        if (nova) {
-            for (int campo : gravacao.campos)
-                consulta->bind(k++, valor(campo, visao.valueAt(linha, campo)));
-        } else {
-            alterados.clear();
-            for (int campo : gravacao.campos)
-                if (visao.valueAt(linha, campo) != visao.originalValueAt(linha, campo))
-                    alterados.push_back(campo);
-            if (alterados.empty())
-                continue;
-            consulta = &Alteracao(visao, gravacao, alterados);
-            for (int campo : alterados)
-                consulta->bind(k++, valor(campo, visao.valueAt(linha, campo)));
-            // The row is found by the key it was read with.
-            for (int campo : gravacao.chave)
-                consulta->bind(k++, valor(campo, visao.originalValueAt(linha, campo)));
-        }
-        if (!consulta->exec())
-            throw MessageError(updateRefusal(consulta->lastError(), nova ? UpdateKind::Insert : UpdateKind::Modify).message);
-        if (!nova && consulta->rowsAffected() == 0)
-            throw MessageError(notFoundMessage());
+        for (int campo : gravacao.campos)
+            insercao.bind(k++, toSqlValue(visao.valueAt(linha.first, campo), visao.fieldDef(campo).type));
+        if (!insercao.exec())
+            throw MessageError(updateRefusal(insercao.lastError(), UpdateKind::Insert).message);
     }
 }
 

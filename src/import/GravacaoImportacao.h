@@ -10,7 +10,6 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -152,10 +151,9 @@ private:
     void ReabrirVisao(ClientDataSet &visao, const QVariant &idPlano = QVariant());
     // Posts the view's row and remembers it for GravarPendentes.
     void Postar(ClientDataSet &visao);
-    // Writes the rows a view collected with its insert and update, prepared
-    // once per writing: most lines add or change one row, and the general
-    // writing of a view's changes would prepare its statements again for
-    // every line.
+    // Writes the new rows a view collected with its insert, prepared once per
+    // writing: the general writing of a view's changes would prepare its
+    // statements again for every line.
     void GravarColetadas(ClientDataSet &visao, const std::vector<std::pair<int, bool>> &linhas);
     // A statement a line writes straight from its values, prepared once per
     // writing.
@@ -173,18 +171,12 @@ private:
     std::unordered_map<const ClientDataSet *, std::vector<std::pair<int, bool>>> m_coletadas;
     struct GravacaoVisao
     {
-        QString tabela;
         std::unique_ptr<PreparedStatement> insercao;
         std::vector<int> campos;
-        std::vector<int> chave; // empty when the table has no primary key
-        // A changed row sets its changed columns only: the update of each
-        // set of changed fields, prepared when first needed.
-        std::map<std::vector<int>, std::unique_ptr<PreparedStatement>> alteracoes;
     };
     std::unordered_map<const ClientDataSet *, GravacaoVisao> m_gravacoes;
     std::unordered_map<QString, std::unique_ptr<PreparedStatement>> m_comandos; // by text, for Comando
     GravacaoVisao &PrepararGravacao(ClientDataSet &visao);
-    PreparedStatement &Alteracao(const ClientDataSet &visao, GravacaoVisao &gravacao, const std::vector<int> &campos);
 
     TdmImportacao &m_dm;
     CargaImportacao &m_carga;

@@ -196,9 +196,6 @@ public:
     Bookmark bookmarkAt(int position) const { return m_view.at(position); }
     int positionOf(Bookmark bookmark) const;
     QVariant valueAt(Bookmark row, int fieldIndex) const;
-    // The value the row had when read or last merged; the current one for a
-    // row without a pending change.
-    QVariant originalValueAt(Bookmark row, int fieldIndex) const;
     QString displayTextAt(Bookmark row, int fieldIndex) const;
     UpdateStatus updateStatusAt(Bookmark row) const { return m_store.status(row); }
 

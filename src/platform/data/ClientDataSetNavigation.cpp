@@ -335,12 +335,6 @@ QVariant ClientDataSet::valueAt(Bookmark row, int fieldIndex) const
     return slot.def.kind == FieldKind::Lookup ? lookupValue(slot, cells) : QVariant();
 }
 
-QVariant ClientDataSet::originalValueAt(Bookmark row, int fieldIndex) const
-{
-    const FieldSlot &slot = m_fields[size_t(fieldIndex)];
-    return slot.cell >= 0 ? m_store.originals(row)[slot.cell] : QVariant();
-}
-
 QString ClientDataSet::displayTextAt(Bookmark row, int fieldIndex) const
 {
     return displayText(valueAt(row, fieldIndex), m_fields[size_t(fieldIndex)].def);

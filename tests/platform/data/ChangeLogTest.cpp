@@ -123,21 +123,6 @@ TEST_F(ChangeLog, MergeChangeLogAcceptsEverything)
     EXPECT_EQ(ds.fieldByName(QStringLiteral("nome")).oldValue(), QVariant(QStringLiteral("Recife Velho")));
 }
 
-TEST_F(ChangeLog, OriginalValuesByBookmarkAreThoseReadUntilMerged)
-{
-    const int nome = ds.fieldByName(QStringLiteral("nome")).index();
-    const Bookmark recife = ds.bookmark();
-    ds.next();
-    const Bookmark santos = ds.bookmark();
-    ds.gotoBookmark(recife);
-    setName(ds, QStringLiteral("Recife Velho"));
-    EXPECT_EQ(ds.valueAt(recife, nome), QVariant(QStringLiteral("Recife Velho")));
-    EXPECT_EQ(ds.originalValueAt(recife, nome), QVariant(QStringLiteral("Recife")));
-    EXPECT_EQ(ds.originalValueAt(santos, nome), QVariant(QStringLiteral("Santos")));
-    ds.mergeChangeLog();
-    EXPECT_EQ(ds.originalValueAt(recife, nome), QVariant(QStringLiteral("Recife Velho")));
-}
-
 TEST(ChangeLogOff, PostsAndDeletesAreFinalWithNothingToUndo)
 {
     ClientDataSet ds;
