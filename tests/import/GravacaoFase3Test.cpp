@@ -95,40 +95,54 @@ TEST_F(GravacaoFase3, AnEstablishmentLineLaterInTheFileLeavesNoLinkWithoutEstabl
         << J(erros);
 }
 
-TEST_F(GravacaoFase3, AFailureKeepsTheEstablishmentsAndLinksOfTheLinesBeforeIt)
+struct CasoFalha
 {
-    executar(QStringLiteral("create trigger falha before delete on RL_PLANO_ESTAB_SAUDE when old.id_plano_antigo = 43 "
-                            "begin select raise(abort, 'falha provocada'); end"));
+    const char *nome;
+    const char *gatilho;
+    const char *inicioErro;
+    const char *estabelecimentos;
+    const char *vinculos;
+};
+
+// The file's establishments, then links of P1 to A and C and of P3 to C;
+// the database refuses one statement of the writing.
+class FalhaFase3 : public GravacaoFase3, public ::testing::WithParamInterface<CasoFalha>
+{
+};
+
+TEST_P(FalhaFase3, KeepsTheEstablishmentsAndLinksOfTheLinesBeforeIt)
+{
+    executar(QString::fromUtf8(GetParam().gatilho));
     ArquivoDux arquivo = Estabelecimentos();
     arquivo.vinculo(QStringLiteral("P1"), A).vinculo(QStringLiteral("P1"), C).vinculo(QStringLiteral("P3"), C);
 
     EXPECT_FALSE(importar(3, arquivo));
 
-    EXPECT_EQ(erros.size(), 1) << J(erros);
-    EXPECT_TRUE(erros.value(0).startsWith(QStringLiteral("Não foi possível gravar a linha 6 do arquivo: ")));
+    ASSERT_EQ(erros.size(), 1) << J(erros);
+    EXPECT_TRUE(erros.value(0).startsWith(QString::fromUtf8(GetParam().inicioErro))) << J(erros);
+    EXPECT_TRUE(erros.value(0).contains(QStringLiteral("falha provocada"))) << J(erros);
     EXPECT_EQ(J(consulta(QStringLiteral("select id_estab_saude, nm_razao_social_estab_saude from TB_ESTAB_SAUDE "
                                         "order by 1"))),
-              "10|Atualizado\n12|Sem indicador\n13|Novo");
-    EXPECT_EQ(J(vinculos()), "41|10\n41|13\n43|10");
+              std::string(GetParam().estabelecimentos));
+    EXPECT_EQ(J(vinculos()), std::string(GetParam().vinculos));
     EXPECT_EQ(faseImportada(3), "N");
 }
 
-TEST_F(GravacaoFase3, ALinkTheDatabaseRefusesLeavesOutTheWholeBatchOfLinks)
-{
-    executar(QStringLiteral("create trigger falha before insert on RL_PLANO_ESTAB_SAUDE when new.id_estab_saude = 13 "
-                            "begin select raise(abort, 'falha provocada'); end"));
-    ArquivoDux arquivo = Estabelecimentos();
-    arquivo.vinculo(QStringLiteral("P1"), A).vinculo(QStringLiteral("P1"), C).vinculo(QStringLiteral("P3"), A);
-
-    EXPECT_FALSE(importar(3, arquivo));
-
-    ASSERT_EQ(erros.size(), 1) << J(erros);
-    EXPECT_TRUE(erros.value(0).contains(QStringLiteral("falha provocada"))) << J(erros);
-    // The lines kept their establishments and the removal of the stored
-    // links they replace; none of the batch's links was written.
-    EXPECT_EQ(J(consulta(QStringLiteral("select id_estab_saude from TB_ESTAB_SAUDE order by 1"))), "10\n12\n13");
-    EXPECT_EQ(J(vinculos()), "");
-    EXPECT_EQ(faseImportada(3), "N");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FalhaFase3,
+    ::testing::Values(
+        // Replacing P3's stored links fails at its first link line; P1's new links stay.
+        CasoFalha{"AoTrocarOsVinculosDoPlano",
+                  "create trigger falha before delete on RL_PLANO_ESTAB_SAUDE when old.id_plano_antigo = 43 "
+                  "begin select raise(abort, 'falha provocada'); end",
+                  "Não foi possível gravar a linha 6 do arquivo: ", "10|Atualizado\n12|Sem indicador\n13|Novo",
+                  "41|10\n41|13\n43|10"},
+        // A refused link leaves out its whole batch; the removal of the stored
+        // links the file replaces stays with the lines that did it.
+        CasoFalha{"NoLoteDeVinculos",
+                  "create trigger falha before insert on RL_PLANO_ESTAB_SAUDE when new.id_estab_saude = 13 "
+                  "begin select raise(abort, 'falha provocada'); end",
+                  "", "10|Atualizado\n12|Sem indicador\n13|Novo", ""}),
+    [](const ::testing::TestParamInfo<CasoFalha> &caso) { return std::string(caso.param.nome); });
 
 } // namespace
