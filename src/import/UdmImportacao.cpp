@@ -116,7 +116,9 @@ TdmImportacao::TdmImportacao(TDmConexao &conexao, TdmLookup &lookup)
     AbrirReferencia(qryIndiceReajuste, m_providerIndiceReajuste,
                     {QStringLiteral("select id_indice_reajuste"), QStringLiteral("from  ta_indice_reajuste")});
 
-    m_providerPlanoImportacao.setSql(QStringLiteral("SELECT * FROM TB_PLANO_ANTIGO"));
+    // Only what the links ask of a stored plan: not its clause texts.
+    m_providerPlanoImportacao.setSql(
+        QStringLiteral("SELECT id_plano_antigo, cd_plano_oper, lg_plano_reembolso FROM TB_PLANO_ANTIGO"));
     cdsPlanoImportacao.setProvider(&m_providerPlanoImportacao);
     cdsPlanoImportacao.setReadOnly(true);
     cdsPlanoImportacao.setIndexFieldNames(QStringLiteral("cd_plano_oper"));

@@ -58,8 +58,9 @@ public:
     // and the price-index codes.
     ClientDataSet cdsRlItemExclAtend{QStringLiteral("cdsRlItemExclAtend")};
     ClientDataSet qryIndiceReajuste{QStringLiteral("qryIndiceReajuste")};
-    // The stored plans, searched by code; opened by those who need them
-    // (the checks of the staged network links) and closed after.
+    // The stored plans' identifier, code and network flag, searched by code;
+    // opened by those who need them (the checks of the staged network links
+    // and the writing of phase 3) and closed after.
     ClientDataSet cdsPlanoImportacao{QStringLiteral("cdsPlanoImportacao")};
 
     // Views the writing collects rows in, each left without rows until
