@@ -12,6 +12,7 @@
 #include "data/ClientDataSet.h"
 #include "data/Field.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -31,7 +32,39 @@ QString ChaveCodigo(const QString &codigo)
     return codigo.trimmed().toCaseFolded();
 }
 
+const QString InsercaoImpacto = QStringLiteral(
+    "INSERT INTO TB_CLAUSULA_IMPAC_FINANC (id_plano_antigo, id_tipo_clau_impa_financ, de_clau_financ) VALUES (?, ?, ?)");
+const QString InsercaoFaixa = QStringLiteral(
+    "INSERT INTO TB_FAIXA_ETARIA (id_plano_antigo, nr_idade_inicial, nr_idade_final, pc_reajuste) VALUES (?, ?, ?, ?)");
+
 } // namespace
+
+struct GravacaoImportacao::DefinicaoClausula
+{
+    const char *campoTipo;
+    const char *campoTexto;
+    char tipo;  // column 4 of its lines
+    int coluna; // where its text begins
+    bool comIndice;
+};
+
+// The plan row's clauses by line type: PA13, PA15, PA16.
+const GravacaoImportacao::DefinicaoClausula *GravacaoImportacao::ClausulaDoTipo(int d)
+{
+    static const DefinicaoClausula Reajuste{"id_tipo_clau_reaj", "de_clau_Reaj", '3', 25, true};
+    static const DefinicaoClausula Rescisao{"id_tipo_clau_reci", "de_clau_reci", '5', 24, false};
+    static const DefinicaoClausula Faixas{"id_tipo_clau_faix_etaria", "de_clau_faix_etaria", '6', 24, false};
+    switch (d) {
+    case 3:
+        return &Reajuste;
+    case 5:
+        return &Rescisao;
+    case 6:
+        return &Faixas;
+    default:
+        return nullptr;
+    }
+}
 
 bool GravacaoImportacao::GravarFase1()
 {
@@ -54,7 +87,8 @@ bool GravacaoImportacao::GravarFase1()
             GravarLinhaFase1(d);
             GravarPendentes();
         };
-        gravou = PercorrerLinhas(gravarLinha, LinhasPorEventos, nullptr, [this] { DescartarVisoes(); })
+        gravou = PercorrerLinhas(gravarLinha, LinhasPorEventos, nullptr, [this] { DescartarVisoes(); },
+                                 [this] { return GravarBlocoFase1(); })
             && ConcluirFase([this] { MarcarFase(1); });
     } catch (...) {
         Encerrar();
@@ -71,41 +105,120 @@ void GravacaoImportacao::GravarLinhaFase1(int d)
         GravarPlanoFase1();
         break;
     case 3:
-        GravarClausulaPlano(QStringLiteral("id_tipo_clau_reaj"), QStringLiteral("de_clau_Reaj"), QLatin1Char('3'), 25,
-                            true);
+    case 5:
+    case 6:
+        GravarClausulaPlano(*ClausulaDoTipo(d));
         break;
-    case 4: {
+    case 4:
         if (!PlanoAceito())
             return;
         if (!m_plano) {
             AvisarSemPlano();
             return;
         }
-        const int tipoClausula = N(20, 1);
-        Executar(QStringLiteral("INSERT INTO TB_CLAUSULA_IMPAC_FINANC (id_plano_antigo, id_tipo_clau_impa_financ, "
-                                "de_clau_financ) VALUES (?, ?, ?)"),
-                 {m_plano->id, tipoClausula,
-                  m_carga.LerTextoMultilinha(QLatin1Char('4'), 24, ModoLeituraTexto::Gravacao, ChavePlanoDaLinha())},
-                 UpdateKind::Insert);
-        break;
-    }
-    case 5:
-        GravarClausulaPlano(QStringLiteral("id_tipo_clau_reci"), QStringLiteral("de_clau_reci"), QLatin1Char('5'), 24,
-                            false);
-        break;
-    case 6:
-        GravarClausulaPlano(QStringLiteral("id_tipo_clau_faix_etaria"), QStringLiteral("de_clau_faix_etaria"),
-                            QLatin1Char('6'), 24, false);
+        Executar(InsercaoImpacto, ValoresClausulaImpacto(), UpdateKind::Insert);
         break;
     case 7:
         if (!RegistroAceito(m_dm.cdsCriticaFaixaEtaria, NumeroLinha()) || !m_plano)
             return;
-        Executar(QStringLiteral("INSERT INTO TB_FAIXA_ETARIA (id_plano_antigo, nr_idade_inicial, nr_idade_final, "
-                                "pc_reajuste) VALUES (?, ?, ?, ?)"),
-                 {m_plano->id, N(20, 2), N(22, 2), N(24, 5) / 100.0}, UpdateKind::Insert);
+        Executar(InsercaoFaixa, ValoresFaixa(), UpdateKind::Insert);
         break;
     default:
         break;
+    }
+}
+
+QVariantList GravacaoImportacao::ValoresClausulaImpacto()
+{
+    const int tipoClausula = N(20, 1);
+    return {m_plano->id, tipoClausula,
+            m_carga.LerTextoMultilinha(QLatin1Char('4'), 24, ModoLeituraTexto::Gravacao, ChavePlanoDaLinha())};
+}
+
+QVariantList GravacaoImportacao::ValoresFaixa()
+{
+    return {m_plano->id, N(20, 2), N(22, 2), N(24, 5) / 100.0};
+}
+
+bool GravacaoImportacao::GravarBlocoFase1()
+{
+    if (N(4, 1) != 2 || !RegistroAceito(m_dm.cdsCriticaPlanoAntigo, NumeroLinha()))
+        return false;
+    const std::optional<PlanoAtual> planoAntes = m_plano;
+    const QString chave = ChaveCodigo(Colunas(14, 20));
+    const auto gravado = m_planosGravados.constFind(chave);
+    const std::optional<int> gravadoAntes =
+        gravado == m_planosGravados.cend() ? std::nullopt : std::optional<int>(gravado.value());
+    try {
+        GravarPlanoFase1();
+        ClientDataSet &planos = m_dm.cdsPlanoAntigo;
+        std::vector<std::pair<int, QVariant>> clausulas;
+        const auto definir = [&](const char *campo, const QVariant &valor) {
+            const int indice = planos.fieldByName(QLatin1String(campo)).index();
+            const auto definido = std::find_if(clausulas.begin(), clausulas.end(),
+                                               [indice](const auto &c) { return c.first == indice; });
+            if (definido != clausulas.end())
+                definido->second = valor;
+            else
+                clausulas.emplace_back(indice, valor);
+        };
+        std::vector<std::pair<const QString *, QVariantList>> filhos;
+        LinhasImportacao &linhas = m_dm.cdsImportacao;
+        m_linhasDoBloco = 1;
+        for (;;) {
+            const int ultima = NumeroLinha();
+            linhas.next();
+            const int d = linhas.eof() ? 0 : N(4, 1);
+            if (!LinhaDoBloco(d)) {
+                linhas.setRecNo(ultima);
+                break;
+            }
+            ++m_linhasDoBloco;
+            if (const DefinicaoClausula *clausula = ClausulaDoTipo(d)) {
+                const ClausulaLida lida = LerClausulaPlano(*clausula);
+                definir(clausula->campoTipo, lida.tipo);
+                definir(clausula->campoTexto, lida.texto);
+                if (lida.indice)
+                    definir("id_indice_reajuste", *lida.indice);
+            } else if (d == 4) {
+                filhos.emplace_back(&InsercaoImpacto, ValoresClausulaImpacto());
+            } else {
+                filhos.emplace_back(&InsercaoFaixa, ValoresFaixa());
+            }
+        }
+        // The plan's row is the one new row its view collected.
+        std::vector<std::pair<int, bool>> &coletadas = m_coletadas[&planos];
+        if (coletadas.size() != 1 || planos.changeCount() != 1 || !coletadas.front().second)
+            Falhar(QStringLiteral("A linha do plano não deixou uma única inclusão a gravar."));
+        GravarColetadas(planos, coletadas, clausulas);
+        planos.mergeChangeLog();
+        coletadas.clear();
+        for (const auto &[sql, valores] : filhos)
+            Executar(*sql, valores, UpdateKind::Insert);
+        GravarPendentes();
+    } catch (...) {
+        m_plano = planoAntes;
+        if (gravadoAntes)
+            m_planosGravados.insert(chave, *gravadoAntes);
+        else
+            m_planosGravados.remove(chave);
+        throw;
+    }
+    return true;
+}
+
+bool GravacaoImportacao::LinhaDoBloco(int d)
+{
+    switch (d) {
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+        return PlanoAceito();
+    case 7:
+        return RegistroAceito(m_dm.cdsCriticaFaixaEtaria, NumeroLinha());
+    default:
+        return false;
     }
 }
 
@@ -160,8 +273,25 @@ void GravacaoImportacao::GravarPlanoFase1()
     m_planosGravados.insert(ChaveCodigo(codigo), id);
 }
 
-void GravacaoImportacao::GravarClausulaPlano(const QString &campoTipo, const QString &campoTexto, QChar tipo,
-                                             int coluna, bool comIndice)
+GravacaoImportacao::ClausulaLida GravacaoImportacao::LerClausulaPlano(const DefinicaoClausula &clausula)
+{
+    ClausulaLida lida;
+    lida.tipo = N(20, 1);
+    lida.texto = m_carga.LerTextoMultilinha(QLatin1Char(clausula.tipo), clausula.coluna, ModoLeituraTexto::Gravacao,
+                                            ChavePlanoDaLinha());
+    // The index, read on the text's last line, is stored only when it is a
+    // known one; anything else leaves it as it was.
+    if (clausula.comIndice && lida.tipo == 1) {
+        try {
+            if (const int lido = N(21, 1); m_indicesReajuste.contains(lido))
+                lida.indice = lido;
+        } catch (const std::exception &) {
+        }
+    }
+    return lida;
+}
+
+void GravacaoImportacao::GravarClausulaPlano(const DefinicaoClausula &clausula)
 {
     if (!PlanoAceito())
         return;
@@ -169,24 +299,15 @@ void GravacaoImportacao::GravarClausulaPlano(const QString &campoTipo, const QSt
         AvisarSemPlano();
         return;
     }
-    const int tipoClausula = N(20, 1);
-    const QString texto = m_carga.LerTextoMultilinha(tipo, coluna, ModoLeituraTexto::Gravacao, ChavePlanoDaLinha());
-    // The index, read on the text's last line, is stored only when it is a
-    // known one; anything else leaves it as it was.
-    std::optional<int> indice;
-    if (comIndice && tipoClausula == 1) {
-        try {
-            if (const int lido = N(21, 1); m_indicesReajuste.contains(lido))
-                indice = lido;
-        } catch (const std::exception &) {
-        }
-    }
-    const QString atribuicoes = campoTipo + QStringLiteral(" = ?, ") + campoTexto + QStringLiteral(" = ?")
-        + (indice ? QStringLiteral(", id_indice_reajuste = ?") : QString());
+    const ClausulaLida lida = LerClausulaPlano(clausula);
+    const QString atribuicoes = QLatin1String(clausula.campoTipo) + QStringLiteral(" = ?, ")
+        + QLatin1String(clausula.campoTexto) + QStringLiteral(" = ?")
+        + (lida.indice ? QStringLiteral(", id_indice_reajuste = ?") : QString());
     const QString sql = QStringLiteral("UPDATE TB_PLANO_ANTIGO SET ") + atribuicoes
         + QStringLiteral(" WHERE id_plano_antigo = ?");
-    const int alteradas = indice ? Executar(sql, {tipoClausula, texto, *indice, m_plano->id}, UpdateKind::Modify)
-                                 : Executar(sql, {tipoClausula, texto, m_plano->id}, UpdateKind::Modify);
+    const int alteradas = lida.indice
+        ? Executar(sql, {lida.tipo, lida.texto, *lida.indice, m_plano->id}, UpdateKind::Modify)
+        : Executar(sql, {lida.tipo, lida.texto, m_plano->id}, UpdateKind::Modify);
     if (alteradas == 0)
         throw MessageError(notFoundMessage());
 }

@@ -16,6 +16,7 @@
 #include "db/DbError.h"
 
 #include <QSqlError>
+#include <algorithm>
 
 namespace {
 
@@ -49,7 +50,8 @@ GravacaoImportacao::~GravacaoImportacao()
 
 bool GravacaoImportacao::PercorrerLinhas(const std::function<void(int d)> &gravarLinha, int linhasPorEventos,
                                         const std::function<void()> &depoisDaLinha,
-                                        const std::function<void()> &aoFalhar)
+                                        const std::function<void()> &aoFalhar,
+                                        const std::function<bool()> &gravarBloco)
 {
     LinhasImportacao &linhas = m_dm.cdsImportacao;
     const int total = linhas.recordCount();
@@ -58,6 +60,19 @@ bool GravacaoImportacao::PercorrerLinhas(const std::function<void(int d)> &grava
     int desdeEventos = 0;
     linhas.first();
     while (!linhas.eof()) {
+        if (gravarBloco && TentarBloco(gravarBloco)) {
+            linhas.next();
+            if (MostrarProgresso)
+                for (int i = 0; i < m_linhasDoBloco; ++i)
+                    MostrarProgresso(total, Importando);
+            desdeEventos += m_linhasDoBloco;
+            if (desdeEventos >= linhasPorEventos) {
+                desdeEventos = 0;
+                if (ProcessarEventos)
+                    ProcessarEventos();
+            }
+            continue;
+        }
         const int numero = NumeroLinha();
         try {
             AbrirLinha();
@@ -93,6 +108,23 @@ bool GravacaoImportacao::PercorrerLinhas(const std::function<void(int d)> &grava
         }
     }
     return true;
+}
+
+bool GravacaoImportacao::TentarBloco(const std::function<bool()> &gravarBloco)
+{
+    const int inicio = NumeroLinha();
+    m_linhasDoBloco = 0;
+    try {
+        AbrirLinha();
+        const bool gravou = gravarBloco();
+        FecharLinha();
+        return gravou;
+    } catch (const std::exception &) {
+        DesfazerLinha();
+        DescartarVisoes();
+        m_dm.cdsImportacao.setRecNo(inicio);
+        return false;
+    }
 }
 
 void GravacaoImportacao::AbrirLinha()
@@ -214,7 +246,8 @@ GravacaoImportacao::GravacaoVisao &GravacaoImportacao::PrepararGravacao(ClientDa
     return gravacao;
 }
 
-void GravacaoImportacao::GravarColetadas(ClientDataSet &visao, const std::vector<std::pair<int, bool>> &linhas)
+void GravacaoImportacao::GravarColetadas(ClientDataSet &visao, const std::vector<std::pair<int, bool>> &linhas,
+                                         const std::vector<std::pair<int, QVariant>> &substituicoes)
 {
     GravacaoVisao &gravacao = PrepararGravacao(visao);
     PreparedStatement &insercao = *gravacao.insercao;
@@ -222,6 +255,13 @@ void GravacaoImportacao::GravarColetadas(ClientDataSet &visao, const std::vector
         int k = 0;
         for (int campo : gravacao.campos)
             insercao.bind(k++, toSqlValue(visao.valueAt(linha.first, campo), visao.fieldDef(campo).type));
+        for (const auto &[campo, valor] : substituicoes) {
+            const auto posicao = std::find(gravacao.campos.begin(), gravacao.campos.end(), campo);
+            if (posicao == gravacao.campos.end())
+                throw MessageError(QStringLiteral("A coluna ") + visao.fieldDef(campo).name
+                                   + QStringLiteral(" não é gravada pela inclusão da tabela."));
+            insercao.bind(int(posicao - gravacao.campos.begin()), valor);
+        }
         if (!insercao.exec())
             throw MessageError(updateRefusal(insercao.lastError(), UpdateKind::Insert).message);
     }
@@ -235,7 +275,7 @@ PreparedStatement &GravacaoImportacao::Comando(const QString &sql)
     return *comando;
 }
 
-int GravacaoImportacao::Executar(PreparedStatement &comando, std::initializer_list<QVariant> valores, UpdateKind tipo)
+int GravacaoImportacao::Executar(PreparedStatement &comando, const QVariantList &valores, UpdateKind tipo)
 {
     int k = 0;
     for (const QVariant &valor : valores)

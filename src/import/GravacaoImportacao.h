@@ -102,8 +102,19 @@ private:
     // the events, and on a failure the undoing of the failing line and the
     // commit of those before it.
     // depoisDaLinha runs after each line's savepoint is released.
+    // gravarBloco, when given, is offered each line first: see TentarBloco.
     bool PercorrerLinhas(const std::function<void(int d)> &gravarLinha, int linhasPorEventos,
-                         const std::function<void()> &depoisDaLinha, const std::function<void()> &aoFalhar);
+                         const std::function<void()> &depoisDaLinha, const std::function<void()> &aoFalhar,
+                         const std::function<bool()> &gravarBloco = {});
+    // Writes the lines from the cursor's as one block, in one savepoint.
+    // gravarBloco gives false, before writing anything, when the block does
+    // not start at the cursor's line; otherwise it writes the block's lines,
+    // leaves the cursor on the last of them and counts them in
+    // m_linhasDoBloco. When anything in the block fails, all of it is
+    // undone and the cursor is put back, for the lines to be written one by
+    // one: the failing line is then the one named, and the lines before it
+    // stay, as always.
+    bool TentarBloco(const std::function<bool()> &gravarBloco);
     // The last step of a phase, in a savepoint of its own; false when it failed.
     bool ConcluirFase(const std::function<void()> &concluir);
     void LerPlanosGravados();
@@ -119,10 +130,27 @@ private:
     void Encerrar();
 
     // Phase 1.
+    struct DefinicaoClausula; // a clause of the plan row: its columns and where its line keeps it
+    struct ClausulaLida
+    {
+        int tipo = 0;
+        QString texto;
+        std::optional<int> indice; // the adjustment index, when the line gives a known one
+    };
+    static const DefinicaoClausula *ClausulaDoTipo(int d); // by line type; none for other lines
     void GravarLinhaFase1(int d);
     void GravarPlanoFase1();
-    void GravarClausulaPlano(const QString &campoTipo, const QString &campoTexto, QChar tipo, int coluna,
-                             bool comIndice);
+    ClausulaLida LerClausulaPlano(const DefinicaoClausula &clausula);
+    void GravarClausulaPlano(const DefinicaoClausula &clausula);
+    QVariantList ValoresClausulaImpacto();
+    QVariantList ValoresFaixa();
+    // An accepted plan line and the lines after it that belong to it (its
+    // clauses and bands): the plan row is inserted with its clause texts,
+    // then its impact clauses and bands. Line by line, each clause text is an
+    // update that grows the row just inserted.
+    bool GravarBlocoFase1();
+    // Whether the cursor's line, of that type, can join the plan's block.
+    bool LinhaDoBloco(int d);
     void AvisarSemPlano();
 
     // Phase 2.
@@ -154,14 +182,16 @@ private:
     // Writes the new rows a view collected with its insert, prepared once per
     // writing: the general writing of a view's changes would prepare its
     // statements again for every line.
-    void GravarColetadas(ClientDataSet &visao, const std::vector<std::pair<int, bool>> &linhas);
+    // substituicoes gives, by field index, values bound in place of the row's.
+    void GravarColetadas(ClientDataSet &visao, const std::vector<std::pair<int, bool>> &linhas,
+                         const std::vector<std::pair<int, QVariant>> &substituicoes = {});
     // A statement a line writes straight from its values, prepared once per
     // writing.
     PreparedStatement &Comando(const QString &sql);
     // Runs it with the values; a refusal fails the line with the database's
     // text. Gives the number of rows changed.
-    int Executar(PreparedStatement &comando, std::initializer_list<QVariant> valores, UpdateKind tipo);
-    int Executar(const QString &sql, std::initializer_list<QVariant> valores, UpdateKind tipo)
+    int Executar(PreparedStatement &comando, const QVariantList &valores, UpdateKind tipo);
+    int Executar(const QString &sql, const QVariantList &valores, UpdateKind tipo)
     {
         return Executar(Comando(sql), valores, tipo);
     }
@@ -193,6 +223,7 @@ private:
     std::vector<std::unique_ptr<PreparedStatement>> m_apagarFase2;
 
     std::optional<PlanoAtual> m_plano;
+    int m_linhasDoBloco = 0; // lines of the loop the last block wrote
     // Stored plans by their code (case-folded), kept up to date as plans
     // are written: the code column has no index.
     QHash<QString, int> m_planosGravados;

@@ -134,7 +134,7 @@ TEST_F(GravacaoFase1, ARejectedPlanIsNotWrittenNorAnyOfItsLines)
 struct CasoFalha
 {
     const char *nome;
-    const char *gatilho;
+    std::vector<const char *> gatilhos;
     int linha;
     const char *planos;
 };
@@ -147,7 +147,8 @@ class FalhaFase1 : public GravacaoFase1, public ::testing::WithParamInterface<Ca
 
 TEST_P(FalhaFase1, KeepsTheWholeLinesBeforeItAndNothingAfter)
 {
-    executar(QString::fromUtf8(GetParam().gatilho));
+    for (const char *gatilho : GetParam().gatilhos)
+        executar(QString::fromUtf8(gatilho));
     ArquivoDux arquivo(1);
     for (const char *codigo : {"P1", "P2", "P3", "P4"}) {
         arquivo.plano({.codigo = QLatin1String(codigo)});
@@ -171,17 +172,21 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, FalhaFase1,
     ::testing::Values(
         CasoFalha{"NaLinhaDoPlano",
-                  "create trigger falha before insert on TB_PLANO_ANTIGO when new.cd_plano_oper = 'P3' "
-                  "begin select raise(abort, 'falha provocada'); end",
+                  {"create trigger falha before insert on TB_PLANO_ANTIGO when new.cd_plano_oper = 'P3' "
+                   "begin select raise(abort, 'falha provocada'); end"},
                   12, "P1|Reajuste|Rescisão|Faixas\nP2|Reajuste|Rescisão|Faixas"},
+        // P3's rescission text is refused, whether its row is inserted with it or updated to it.
         CasoFalha{"NaClausula",
-                  "create trigger falha before update of de_clau_reci on TB_PLANO_ANTIGO "
-                  "when new.cd_plano_oper = 'P3' begin select raise(abort, 'falha provocada'); end",
+                  {"create trigger falha before insert on TB_PLANO_ANTIGO "
+                   "when new.cd_plano_oper = 'P3' and new.de_clau_reci is not null "
+                   "begin select raise(abort, 'falha provocada'); end",
+                   "create trigger falha_texto before update of de_clau_reci on TB_PLANO_ANTIGO "
+                   "when new.cd_plano_oper = 'P3' begin select raise(abort, 'falha provocada'); end"},
                   14, "P1|Reajuste|Rescisão|Faixas\nP2|Reajuste|Rescisão|Faixas\nP3|Reajuste|-|-"},
         CasoFalha{"NaFaixa",
-                  "create trigger falha before insert on TB_FAIXA_ETARIA when new.id_plano_antigo = "
-                  "(select id_plano_antigo from TB_PLANO_ANTIGO where cd_plano_oper = 'P3') "
-                  "begin select raise(abort, 'falha provocada'); end",
+                  {"create trigger falha before insert on TB_FAIXA_ETARIA when new.id_plano_antigo = "
+                   "(select id_plano_antigo from TB_PLANO_ANTIGO where cd_plano_oper = 'P3') "
+                   "begin select raise(abort, 'falha provocada'); end"},
                   16,
                   "P1|Reajuste|Rescisão|Faixas\nP2|Reajuste|Rescisão|Faixas\nP3|Reajuste|Rescisão|Faixas"}),
     [](const ::testing::TestParamInfo<CasoFalha> &caso) { return std::string(caso.param.nome); });
