@@ -21,6 +21,9 @@ namespace {
 constexpr int LinhasPorEventos = 1;
 // Rows a view keeps before it is emptied at a plan line.
 constexpr int LimiteVisao = 1000;
+// Plans a block of lines writes at most: a savepoint keeps the original of
+// every page it changes, and consecutive plans change the same pages.
+constexpr int PlanosPorBloco = 64;
 
 void Definir(ClientDataSet &visao, const char *campo, const QVariant &valor)
 {
@@ -72,6 +75,7 @@ bool GravacaoImportacao::GravarFase1()
     if (PrepararProgresso)
         PrepararProgresso(true, 0, linhas.recordCount());
     m_plano.reset();
+    m_proximoIdPlano.reset();
     bool gravou = false;
     try {
         LerRejeitados();
@@ -142,69 +146,95 @@ QVariantList GravacaoImportacao::ValoresFaixa()
 
 bool GravacaoImportacao::GravarBlocoFase1()
 {
-    if (N(4, 1) != 2 || !RegistroAceito(m_dm.cdsCriticaPlanoAntigo, NumeroLinha()))
+    if (!PlanoDoBloco())
         return false;
+    // What the block changes besides the database, to be put back with it.
     const std::optional<PlanoAtual> planoAntes = m_plano;
-    const QString chave = ChaveCodigo(Colunas(14, 20));
-    const auto gravado = m_planosGravados.constFind(chave);
-    const std::optional<int> gravadoAntes =
-        gravado == m_planosGravados.cend() ? std::nullopt : std::optional<int>(gravado.value());
+    std::vector<std::pair<QString, std::optional<int>>> gravadosAntes;
+    LinhasImportacao &linhas = m_dm.cdsImportacao;
+    m_linhasDoBloco = 0;
     try {
-        GravarPlanoFase1();
-        ClientDataSet &planos = m_dm.cdsPlanoAntigo;
-        std::vector<std::pair<int, QVariant>> clausulas;
-        const auto definir = [&](const char *campo, const QVariant &valor) {
-            const int indice = planos.fieldByName(QLatin1String(campo)).index();
-            const auto definido = std::find_if(clausulas.begin(), clausulas.end(),
-                                               [indice](const auto &c) { return c.first == indice; });
-            if (definido != clausulas.end())
-                definido->second = valor;
-            else
-                clausulas.emplace_back(indice, valor);
-        };
-        std::vector<std::pair<const QString *, QVariantList>> filhos;
-        LinhasImportacao &linhas = m_dm.cdsImportacao;
-        m_linhasDoBloco = 1;
-        for (;;) {
+        for (int planos = 1;; ++planos) {
+            const QString chave = ChaveCodigo(Colunas(14, 20));
+            const auto gravado = m_planosGravados.constFind(chave);
+            gravadosAntes.emplace_back(chave, gravado == m_planosGravados.cend() ? std::nullopt
+                                                                                 : std::optional<int>(gravado.value()));
+            GravarPlanoDoBloco();
+            if (planos == PlanosPorBloco)
+                break;
             const int ultima = NumeroLinha();
             linhas.next();
-            const int d = linhas.eof() ? 0 : N(4, 1);
-            if (!LinhaDoBloco(d)) {
+            if (linhas.eof() || !PlanoDoBloco()) {
                 linhas.setRecNo(ultima);
                 break;
             }
-            ++m_linhasDoBloco;
-            if (const DefinicaoClausula *clausula = ClausulaDoTipo(d)) {
-                const ClausulaLida lida = LerClausulaPlano(*clausula);
-                definir(clausula->campoTipo, lida.tipo);
-                definir(clausula->campoTexto, lida.texto);
-                if (lida.indice)
-                    definir("id_indice_reajuste", *lida.indice);
-            } else if (d == 4) {
-                filhos.emplace_back(&InsercaoImpacto, ValoresClausulaImpacto());
-            } else {
-                filhos.emplace_back(&InsercaoFaixa, ValoresFaixa());
-            }
         }
-        // The plan's row is the one new row its view collected.
-        std::vector<std::pair<int, bool>> &coletadas = m_coletadas[&planos];
-        if (coletadas.size() != 1 || planos.changeCount() != 1 || !coletadas.front().second)
-            Falhar(QStringLiteral("A linha do plano não deixou uma única inclusão a gravar."));
-        GravarColetadas(planos, coletadas, clausulas);
-        planos.mergeChangeLog();
-        coletadas.clear();
-        for (const auto &[sql, valores] : filhos)
-            Executar(*sql, valores, UpdateKind::Insert);
-        GravarPendentes();
     } catch (...) {
         m_plano = planoAntes;
-        if (gravadoAntes)
-            m_planosGravados.insert(chave, *gravadoAntes);
-        else
-            m_planosGravados.remove(chave);
+        for (auto antes = gravadosAntes.rbegin(); antes != gravadosAntes.rend(); ++antes) {
+            if (antes->second)
+                m_planosGravados.insert(antes->first, *antes->second);
+            else
+                m_planosGravados.remove(antes->first);
+        }
         throw;
     }
     return true;
+}
+
+bool GravacaoImportacao::PlanoDoBloco()
+{
+    return N(4, 1) == 2 && RegistroAceito(m_dm.cdsCriticaPlanoAntigo, NumeroLinha());
+}
+
+void GravacaoImportacao::GravarPlanoDoBloco()
+{
+    GravarPlanoFase1();
+    ClientDataSet &planos = m_dm.cdsPlanoAntigo;
+    std::vector<std::pair<int, QVariant>> clausulas;
+    const auto definir = [&](const char *campo, const QVariant &valor) {
+        const int indice = planos.fieldByName(QLatin1String(campo)).index();
+        const auto definido =
+            std::find_if(clausulas.begin(), clausulas.end(), [indice](const auto &c) { return c.first == indice; });
+        if (definido != clausulas.end())
+            definido->second = valor;
+        else
+            clausulas.emplace_back(indice, valor);
+    };
+    std::vector<std::pair<const QString *, QVariantList>> filhos;
+    LinhasImportacao &linhas = m_dm.cdsImportacao;
+    ++m_linhasDoBloco;
+    for (;;) {
+        const int ultima = NumeroLinha();
+        linhas.next();
+        const int d = linhas.eof() ? 0 : N(4, 1);
+        if (!LinhaDoBloco(d)) {
+            linhas.setRecNo(ultima);
+            break;
+        }
+        ++m_linhasDoBloco;
+        if (const DefinicaoClausula *clausula = ClausulaDoTipo(d)) {
+            const ClausulaLida lida = LerClausulaPlano(*clausula);
+            definir(clausula->campoTipo, lida.tipo);
+            definir(clausula->campoTexto, lida.texto);
+            if (lida.indice)
+                definir("id_indice_reajuste", *lida.indice);
+        } else if (d == 4) {
+            filhos.emplace_back(&InsercaoImpacto, ValoresClausulaImpacto());
+        } else {
+            filhos.emplace_back(&InsercaoFaixa, ValoresFaixa());
+        }
+    }
+    // The plan's row is the one new row its view collected.
+    std::vector<std::pair<int, bool>> &coletadas = m_coletadas[&planos];
+    if (coletadas.size() != 1 || planos.changeCount() != 1 || !coletadas.front().second)
+        Falhar(QStringLiteral("A linha do plano não deixou uma única inclusão a gravar."));
+    GravarColetadas(planos, coletadas, clausulas);
+    planos.mergeChangeLog();
+    coletadas.clear();
+    for (const auto &[sql, valores] : filhos)
+        Executar(*sql, valores, UpdateKind::Insert);
+    GravarPendentes();
 }
 
 bool GravacaoImportacao::LinhaDoBloco(int d)

@@ -33,7 +33,7 @@ GravacaoImportacao::GravacaoImportacao(TdmImportacao &dm, CargaImportacao &carga
 {
     m_dm.cdsPlanoAntigo.beforePost = [this](ClientDataSet &plano) {
         if (plano.state() == DataSetState::Insert)
-            plano.fieldByName(QStringLiteral("id_plano_antigo")).setValue(m_regras.planoAntigo.NovoIdPlano());
+            plano.fieldByName(QStringLiteral("id_plano_antigo")).setValue(NovoIdPlano());
         Field &codigo = plano.fieldByName(QStringLiteral("cd_plano_oper"));
         codigo.setValue(codigo.asString().trimmed());
     };
@@ -148,6 +148,7 @@ void GravacaoImportacao::MarcarLinha()
 
 void GravacaoImportacao::DesfazerLinha()
 {
+    m_proximoIdPlano.reset();
     for (ClientDataSet *visao : m_dm.VisoesGravacao())
         if (visao->isActive())
             visao->cancel();
@@ -360,8 +361,16 @@ bool GravacaoImportacao::PlanoAceito()
     return !m_planosRejeitados.contains(ChavePlanoDaLinha());
 }
 
+int GravacaoImportacao::NovoIdPlano()
+{
+    if (!m_proximoIdPlano)
+        m_proximoIdPlano = m_regras.planoAntigo.NovoIdPlano();
+    return (*m_proximoIdPlano)++;
+}
+
 bool GravacaoImportacao::ApagarPlano(int id)
 {
+    m_proximoIdPlano.reset();
     ClientDataSet &planos = m_dm.cdsPlanoAntigo;
     ReabrirVisao(planos, id);
     if (planos.isEmpty())

@@ -144,11 +144,13 @@ private:
     void GravarClausulaPlano(const DefinicaoClausula &clausula);
     QVariantList ValoresClausulaImpacto();
     QVariantList ValoresFaixa();
-    // An accepted plan line and the lines after it that belong to it (its
-    // clauses and bands): the plan row is inserted with its clause texts,
-    // then its impact clauses and bands. Line by line, each clause text is an
-    // update that grows the row just inserted.
+    // Accepted plan lines, each with the lines after it that belong to it
+    // (its clauses and bands), a few plans a block: each plan row is inserted
+    // with its clause texts, then its impact clauses and bands. Line by line,
+    // each clause text is an update that grows the row just inserted.
     bool GravarBlocoFase1();
+    bool PlanoDoBloco(); // whether the cursor's line is an accepted plan line
+    void GravarPlanoDoBloco();
     // Whether the cursor's line, of that type, can join the plan's block.
     bool LinhaDoBloco(int d);
     void AvisarSemPlano();
@@ -224,6 +226,11 @@ private:
 
     std::optional<PlanoAtual> m_plano;
     int m_linhasDoBloco = 0; // lines of the loop the last block wrote
+    // The identifier the next new plan takes: the largest stored one plus
+    // one, read again after a plan is removed or a block undone. While the
+    // writing's transaction holds the database no one else adds a plan.
+    std::optional<int> m_proximoIdPlano;
+    int NovoIdPlano();
     // Stored plans by their code (case-folded), kept up to date as plans
     // are written: the code column has no index.
     QHash<QString, int> m_planosGravados;
