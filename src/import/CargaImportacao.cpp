@@ -99,6 +99,7 @@ void CargaImportacao::CarregarDados(int fase)
     m_valoresRepetidos.clear();
     m_planosGravados.reset();
     m_codigoPlano.clear();
+    m_primeiroPlano.clear();
     m_chavePlano = 0;
     m_contadorExclusoes = 0;
 
@@ -238,14 +239,23 @@ void CargaImportacao::CarregarPlanoFase1()
             Definir(planos, QStringLiteral("lg_fm_franquia"), ColunaRepetida(116, 1));
         Definir(planos, QStringLiteral("Linha"), NumeroLinhaAtual());
     });
+    if (!m_primeiroPlano.contains(m_codigoPlano))
+        m_primeiroPlano.insert(m_codigoPlano, planos.bookmark());
 }
 
 void CargaImportacao::CarregarClausulaPlano(const QString &campoTipo, const char *mensagemTipo,
                                             const QString &campoTexto, QChar tipo, int colunaTexto, bool comIndice)
 {
     ClientDataSet &planos = m_dm.cdsCriticaPlanoAntigo;
-    if (!planos.locate(QStringLiteral("cd_plano_oper"), m_codigoPlano))
+    // A blank code is staged as no code at all: the search tells what it matches.
+    if (m_codigoPlano.isEmpty()) {
+        if (!planos.locate(QStringLiteral("cd_plano_oper"), m_codigoPlano))
+            return;
+    } else if (const auto primeiro = m_primeiroPlano.constFind(m_codigoPlano); primeiro == m_primeiroPlano.cend()) {
         return;
+    } else if (planos.bookmark() != primeiro.value()) {
+        planos.gotoBookmark(primeiro.value());
+    }
     Alterar(planos, [&] {
         if (comIndice)
             Definir(planos, QStringLiteral("ID_indice_reajuste"), 0);
@@ -458,19 +468,28 @@ QString CargaImportacao::LerTextoMultilinha(QChar tipo, int colunaTexto, ModoLei
     QString texto;
     QString relatado;
     int ultimaLinha = NumeroLinhaAtual();
-    while (!m_linhas.eof() && Colunas(4, 1) == tipo && N(14, 6) == clausula) {
-        const QString peca = Colunas(colunaTexto, 100).trimmed();
-        if (peca.isEmpty() && modo != ModoLeituraTexto::Gravacao) {
-            const QString tipoLinha = Colunas(3, 2).trimmed();
-            const bool semCondicao =
-                modo == ModoLeituraTexto::LeituraFase2 || Colunas(20, 1).trimmed() != QLatin1String("0");
-            if (semCondicao && relatado != tipoLinha) {
-                m_erros.append(DescricaoPlanoAtual() + QLatin1Char(' ') + RotuloTexto(tipoLinha)
-                               + QStringLiteral(" possui uma ou mais linhas vazias."));
-                relatado = tipoLinha;
+    const auto doTexto = [&] {
+        const QString &linha = LinhaAtual();
+        return linha.size() >= 4 && linha.at(3) == tipo && N(14, 6) == clausula;
+    };
+    while (!m_linhas.eof() && doTexto()) {
+        // Read in place: a text of many lines would otherwise copy each piece out first.
+        if (const QStringView peca = QStringView(LinhaAtual()).mid(colunaTexto - 1, 100).trimmed(); !peca.isEmpty()) {
+            texto += peca;
+        } else {
+            const QString vazia = Colunas(colunaTexto, 100).trimmed();
+            if (modo != ModoLeituraTexto::Gravacao) {
+                const QString tipoLinha = Colunas(3, 2).trimmed();
+                const bool semCondicao =
+                    modo == ModoLeituraTexto::LeituraFase2 || Colunas(20, 1).trimmed() != QLatin1String("0");
+                if (semCondicao && relatado != tipoLinha) {
+                    m_erros.append(DescricaoPlanoAtual() + QLatin1Char(' ') + RotuloTexto(tipoLinha)
+                                   + QStringLiteral(" possui uma ou mais linhas vazias."));
+                    relatado = tipoLinha;
+                }
             }
+            texto += vazia;
         }
-        texto += peca;
         AnotarPlanoNaLinha(chavePlano);
         ultimaLinha = NumeroLinhaAtual();
         m_linhas.next();

@@ -2,7 +2,9 @@
 
 #include "PlanosPorCodigo.h"
 #include "RotinasDUNO.h"
+#include "data/RowStore.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -97,6 +99,9 @@ private:
     LinhasImportacao &m_linhas;
     QSet<QString> m_valoresRepetidos;
     QString m_codigoPlano;
+    // The first staged plan of each code, which the clause lines of any
+    // plan of that code complete.
+    QHash<QString, RowId> m_primeiroPlano;
     int m_chavePlano = 0;
     int m_contadorExclusoes = 0;
     std::optional<PlanosPorCodigo> m_planosGravados;
