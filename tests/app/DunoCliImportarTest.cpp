@@ -527,7 +527,8 @@ TEST_F(DunoCliImportar, ADiskThatFillsUpEndsTheImportWithItsCauseAndTheDatabaseA
 
 TEST_F(DunoCliImportar, KilledWhileWritingLeavesTheDatabaseWholeAndAsBeforeOrWithWholePlans)
 {
-    constexpr int Planos = 3'000;
+    // Enough plans for the writing to last well past the moment it is killed.
+    constexpr int Planos = 12'000;
     ArquivoDux dux = arquivo(1);
     for (int p = 1; p <= Planos; ++p)
         dux.plano({.codigo = QStringLiteral("P%1").arg(p), .modalidade = 1})
