@@ -465,7 +465,11 @@ QString CargaImportacao::LerTextoMultilinha(QChar tipo, int colunaTexto, ModoLei
     const int clausula =
         N(14, 6, QStringLiteral("Número sequencial da cláusula / ou sequencial da linha com valor inválido."));
     const int total = m_linhas.recordCount();
-    QString texto;
+    // The pieces are joined in a buffer kept from text to text and the text
+    // is copied out once, at its size: growing each text piece by piece cost
+    // an allocation a piece, and a staged text lives until the import ends.
+    m_texto.resize(0);
+    bool nulo = true; // no piece at all, or only pieces past the line's end
     QString relatado;
     int ultimaLinha = NumeroLinhaAtual();
     const auto doTexto = [&] {
@@ -475,7 +479,8 @@ QString CargaImportacao::LerTextoMultilinha(QChar tipo, int colunaTexto, ModoLei
     while (!m_linhas.eof() && doTexto()) {
         // Read in place: a text of many lines would otherwise copy each piece out first.
         if (const QStringView peca = QStringView(LinhaAtual()).mid(colunaTexto - 1, 100).trimmed(); !peca.isEmpty()) {
-            texto += peca;
+            m_texto += peca;
+            nulo = false;
         } else {
             const QString vazia = Colunas(colunaTexto, 100).trimmed();
             if (modo != ModoLeituraTexto::Gravacao) {
@@ -488,7 +493,7 @@ QString CargaImportacao::LerTextoMultilinha(QChar tipo, int colunaTexto, ModoLei
                     relatado = tipoLinha;
                 }
             }
-            texto += vazia;
+            nulo = nulo && vazia.isNull();
         }
         AnotarPlanoNaLinha(chavePlano);
         ultimaLinha = NumeroLinhaAtual();
@@ -497,9 +502,9 @@ QString CargaImportacao::LerTextoMultilinha(QChar tipo, int colunaTexto, ModoLei
             MostrarProgresso(total, Importando);
     }
     m_linhas.setRecNo(ultimaLinha);
-    // A staged text lives until the import ends: it keeps no room to grow.
-    texto.squeeze();
-    return texto;
+    if (nulo)
+        return QString();
+    return m_texto.isEmpty() ? QStringLiteral("") : QString(m_texto.constData(), m_texto.size());
 }
 
 int CargaImportacao::IdPlanoGravado(const QString &codigo)

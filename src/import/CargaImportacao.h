@@ -102,6 +102,7 @@ private:
     // The first staged plan of each code, which the clause lines of any
     // plan of that code complete.
     QHash<QString, RowId> m_primeiroPlano;
+    QString m_texto; // LerTextoMultilinha's buffer
     int m_chavePlano = 0;
     int m_contadorExclusoes = 0;
     std::optional<PlanosPorCodigo> m_planosGravados;
