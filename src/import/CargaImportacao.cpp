@@ -10,6 +10,7 @@
 #include "interaction/Presenter.h"
 
 #include <QDate>
+#include <algorithm>
 
 namespace {
 
@@ -504,7 +505,12 @@ QString CargaImportacao::LerTextoMultilinha(QChar tipo, int colunaTexto, ModoLei
     m_linhas.setRecNo(ultimaLinha);
     if (nulo)
         return QString();
-    return m_texto.isEmpty() ? QStringLiteral("") : QString(m_texto.constData(), m_texto.size());
+    if (m_texto.isEmpty())
+        return QStringLiteral("");
+    const qsizetype tamanho = modo == ModoLeituraTexto::Gravacao
+        ? m_texto.size()
+        : std::min(m_texto.size(), qsizetype(CaracteresEmEstagio));
+    return QString(m_texto.constData(), tamanho);
 }
 
 int CargaImportacao::IdPlanoGravado(const QString &codigo)

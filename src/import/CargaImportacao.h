@@ -18,8 +18,12 @@ class TdmImportacao;
 
 // How LerTextoMultilinha treats the empty pieces of a text: the phase-1
 // reading reports them unless the clause type is 0, the phase-2 reading
-// always, the writing never.
+// always, the writing never. The readings, which stage the text, keep its
+// first characters only (CaracteresEmEstagio): the checks ask of a staged
+// text whether it is blank, and the writing reads the whole text again from
+// the file.
 enum class ModoLeituraTexto { LeituraFase1, LeituraFase2, Gravacao };
+constexpr int CaracteresEmEstagio = 40;
 
 // Loading the records of a phase from the line store into the staging
 // tables of TdmImportacao. Nothing is written to the database. A field that
@@ -47,8 +51,8 @@ public:
     void CarregarDados(int fase);
     // Rebuilds the text that begins at the current line of the line store:
     // the pieces of the lines of that type digit and clause number, trimmed
-    // and joined. Each of those lines gets the plan key; the store is left
-    // on the text's last line.
+    // and joined (cut to CaracteresEmEstagio but in the writing). Each of
+    // those lines gets the plan key; the store is left on the text's last line.
     QString LerTextoMultilinha(QChar tipo, int colunaTexto, ModoLeituraTexto modo, int chavePlano);
     // The identifier of the stored plan with the code, -1 when there is none.
     // The stored plans are read once, when first asked for, and again after

@@ -27,7 +27,7 @@ TEST_F(CargaFixture, Phase1RecordsAreStagedWithTheirValuesAndEachLineKnowsItsPla
                                .arg(Nome(QStringLiteral("Plano de teste")))}));
     EXPECT_EQ(linhas(dm.cdsCriticaClaImpFinanc,
                      QStringLiteral("id_clau_impa_financ;id_plano_antigo;id_tipo_clau_impa_financ;de_clau_financ;Linha")),
-              QStringList({QStringLiteral("1|1|1|") + QString(150, QLatin1Char('a')) + QStringLiteral("|4"),
+              QStringList({QStringLiteral("1|1|1|") + QString(CaracteresEmEstagio, QLatin1Char('a')) + QStringLiteral("|4"),
                            QStringLiteral("2|1|1|Carência|6")}));
     EXPECT_EQ(linhas(dm.cdsCriticaFaixaEtaria,
                      QStringLiteral("id_faix_etaria;id_plano_antigo;nr_idade_inicial;nr_idade_final;Linha")),

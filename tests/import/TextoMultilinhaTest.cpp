@@ -21,10 +21,19 @@ TEST_F(CargaFixture, PiecesAreTrimmedAndJoinedSoABlankOnTheBoundaryIsLost)
         .clausula(QStringLiteral("PA15"), 1, 1, QStringLiteral("Rescisão"));
     ASSERT_EQ(carregar(1, arquivo), QString());
 
+    // Staged, a text keeps its first characters: the checks ask only whether it is blank.
     EXPECT_EQ(linhas(dm.cdsCriticaClaImpFinanc, QStringLiteral("de_clau_financ;Linha")),
-              QStringList({QString(99, QLatin1Char('x')) + QStringLiteral("AB|3"),
+              QStringList({QString(CaracteresEmEstagio, QLatin1Char('x')) + QStringLiteral("|3"),
                            QStringLiteral("primeirasegunda|5")}));
     EXPECT_EQ(linhas(dm.cdsCriticaPlanoAntigo, QStringLiteral("de_clau_reci")), QStringList({QStringLiteral("Rescisão")}));
+    // Read for the writing, it is whole.
+    dm.cdsImportacao.setRecNo(3);
+    EXPECT_EQ(carga.LerTextoMultilinha(QLatin1Char('4'), 24, ModoLeituraTexto::Gravacao, 1),
+              QString(99, QLatin1Char('x')) + QStringLiteral("AB"));
+    EXPECT_EQ(dm.cdsImportacao.recNo(), 4);
+    dm.cdsImportacao.setRecNo(5);
+    EXPECT_EQ(carga.LerTextoMultilinha(QLatin1Char('4'), 24, ModoLeituraTexto::Gravacao, 1),
+              QStringLiteral("primeirasegunda"));
 }
 
 struct CasoVazias
