@@ -24,6 +24,29 @@ public:
     MarcaEmAndamento &operator=(const MarcaEmAndamento &) = delete;
 };
 
+// Keeps the connection's savepoint journals in memory for as long as it
+// lives, when asked to and no transaction is open; a connection that could
+// not be switched just writes more slowly.
+class JornaisEmMemoria
+{
+public:
+    JornaisEmMemoria(Connection &conexao, bool usar)
+        : m_conexao(conexao), m_ativo(usar && conexao.setSavepointJournalsInMemory(true))
+    {
+    }
+    ~JornaisEmMemoria()
+    {
+        if (m_ativo)
+            m_conexao.setSavepointJournalsInMemory(false);
+    }
+    JornaisEmMemoria(const JornaisEmMemoria &) = delete;
+    JornaisEmMemoria &operator=(const JornaisEmMemoria &) = delete;
+
+private:
+    Connection &m_conexao;
+    bool m_ativo;
+};
+
 void Erro(const QString &mensagem)
 {
     MyMessageDlg(mensagem, MsgDlgType::Error, MsgDlgBtn::Ok);
@@ -91,6 +114,10 @@ ImportacaoArquivo::Resultado ImportacaoArquivo::Importar(int fase, const QString
 
     m_adiadas.clear();
     m_erros.clear();
+    // Phase 1 writes up to 64 plans and phase 3 a batch of links in one
+    // savepoint, past what a savepoint's journal keeps in memory by default;
+    // phase 2's savepoints, a line each, stay under it.
+    const JornaisEmMemoria jornais(m_conexao.ADOConnection, fase != 2);
     std::optional<bool> gravada;
     QString erroEscapado;
     try {

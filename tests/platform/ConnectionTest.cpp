@@ -117,6 +117,28 @@ TEST(Connection, ExclusiveUseExcludesEveryOtherCopy)
     EXPECT_NO_THROW(shared.open());
 }
 
+TEST(Connection, SavepointJournalsMoveToMemoryOnlyOutsideATransaction)
+{
+    TempDir dir;
+    Connection c(QStringLiteral("t7"));
+    c.setDatabasePath(criarBanco(dir));
+    c.open();
+    const auto ondeFicam = [&] {
+        QSqlQuery q(c.database());
+        EXPECT_TRUE(q.exec(QStringLiteral("PRAGMA temp_store")) && q.next());
+        return q.value(0).toInt(); // 0: the default, 2: memory
+    };
+    EXPECT_EQ(ondeFicam(), 0);
+    EXPECT_TRUE(c.setSavepointJournalsInMemory(true));
+    EXPECT_EQ(ondeFicam(), 2);
+    c.beginTransaction();
+    EXPECT_FALSE(c.setSavepointJournalsInMemory(false));
+    EXPECT_EQ(ondeFicam(), 2);
+    c.rollback();
+    EXPECT_TRUE(c.setSavepointJournalsInMemory(false));
+    EXPECT_EQ(ondeFicam(), 0);
+}
+
 TEST(Connection, TransactionGuardRollsBackUnlessCommitted)
 {
     TempDir dir;

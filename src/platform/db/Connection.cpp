@@ -187,12 +187,15 @@ void Connection::configure()
     // Reads the header: a file that is not a database fails here, not later.
     execOrThrow(m_path, db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
     execOrThrow(m_path, db, QStringLiteral("PRAGMA foreign_keys = ON"));
-    // A savepoint keeps the pages it changes in a journal of its own, which
-    // otherwise moves to a temporary file once it has held 64 KiB and then
-    // stays a file for the rest of the transaction: every page the import's
-    // lines change, in a savepoint each, would be two writes to that file.
-    execOrThrow(m_path, db, QStringLiteral("PRAGMA temp_store = MEMORY"));
     registerSqlFunctions(db);
+}
+
+bool Connection::setSavepointJournalsInMemory(bool inMemory)
+{
+    if (m_inTransaction)
+        return false;
+    QSqlQuery q(database());
+    return q.exec(inMemory ? QStringLiteral("PRAGMA temp_store = MEMORY") : QStringLiteral("PRAGMA temp_store = DEFAULT"));
 }
 
 QSqlQuery &Connection::preparedQuery(const QString &sql)
