@@ -126,6 +126,7 @@ private:
     void MarcarLinha();
     void DesfazerLinha();
     void Falhar(const QString &mensagem) const;
+    int NovoIdPlano(); // see m_proximoIdPlano
     void MarcarFase(int fase);
     void Encerrar();
 
@@ -145,7 +146,7 @@ private:
     QVariantList ValoresClausulaImpacto();
     QVariantList ValoresFaixa();
     // Accepted plan lines, each with the lines after it that belong to it
-    // (its clauses and bands), a few plans a block: each plan row is inserted
+    // (its clauses and bands), up to 64 plans a block: each plan row is inserted
     // with its clause texts, then its impact clauses and bands. Line by line,
     // each clause text is an update that grows the row just inserted.
     bool GravarBlocoFase1();
@@ -230,7 +231,6 @@ private:
     // one, read again after a plan is removed or a block undone. While the
     // writing's transaction holds the database no one else adds a plan.
     std::optional<int> m_proximoIdPlano;
-    int NovoIdPlano();
     // Stored plans by their code (case-folded), kept up to date as plans
     // are written: the code column has no index.
     QHash<QString, int> m_planosGravados;

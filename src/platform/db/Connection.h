@@ -50,8 +50,6 @@ public:
     bool isOpen() const;
 
     bool inTransaction() const { return m_inTransaction; }
-    // Throw DbError with a Portuguese sentence; a file busy with another
-    // copy's write is named as such once the busy wait has run out.
     // A savepoint keeps the original of every page it changes in a journal
     // of its own. By default that journal is memory in chunks of 64 KiB, and
     // past 64 KiB a temporary file for the rest of the transaction: two
@@ -60,6 +58,8 @@ public:
     // Changed only outside a transaction: false when it could not be.
     bool setSavepointJournalsInMemory(bool inMemory);
 
+    // Throw DbError with a Portuguese sentence; a file busy with another
+    // copy's write is named as such once the busy wait has run out.
     void beginTransaction(TransactionKind kind = TransactionKind::Write);
     void commit();
     void rollback();
