@@ -4,7 +4,7 @@
 // 5,000 establishments and 400,000 network links, all of them valid so
 // that the checks pass and the file is written; against the sqlite3
 // command-line program running the same definition SELECTs into a file in
-// the same run. Prints as its last line:
+// the same run, right before and right after it. Prints as its last line:
 //   gerar_ratio    the whole generation (start-up, checks of every plan,
 //                  establishment and link, the export) / the SELECTs alone
 //   peak_rss_mb    the peak resident memory of duno-cli
@@ -196,21 +196,33 @@ int main(int argc, char **argv)
                     Planos * VinculosPorPlano, relogio.nanoseconds() / 1e9);
         connection.close();
     }
-    // The filled file's pages go to disk before anything is timed: left to
+    if (argc > 2 && !QFile::copy(banco, QDir(QString::fromLocal8Bit(argv[2])).filePath(QStringLiteral("duno.mdb"))))
+        return 1;
+    // The generation compacts the file it opens, so it runs on a copy of its
+    // own and the SELECTs read the same file before and after it.
+    const QString bancoGerar = pasta.filePath(QStringLiteral("gerar.mdb"));
+    if (!QFile::copy(banco, bancoGerar))
+        return 1;
+    // The filled files' pages go to disk before anything is timed: left to
     // the kernel's writeback, they would compete with the compaction's own
     // flush at the start of the generation.
     ::sync();
-    if (argc > 2 && !QFile::copy(banco, QDir(QString::fromLocal8Bit(argv[2])).filePath(QStringLiteral("duno.mdb"))))
-        return 1;
 
+    // The machine's speed drifts over a run: the SELECTs are run right
+    // before and right after the generation, which is measured against the
+    // mean of the two.
     const QString script = scriptDefinicoes(pasta.path(), pasta.filePath(QStringLiteral("selects.txt")));
-    const Execucao base = rodar(QStringLiteral("sqlite3"), {banco}, script);
-    if (base.saida != 0)
-        return 1;
-    std::printf("sqlite3 running the definition SELECTs: %.2f s\n", base.segundos);
+    const auto rodarBase = [&] {
+        const Execucao base = rodar(QStringLiteral("sqlite3"), {banco}, script);
+        if (base.saida != 0)
+            std::exit(1);
+        std::printf("sqlite3 running the definition SELECTs: %.2f s\n", base.segundos);
+        return base.segundos;
+    };
+    const double baseAntes = rodarBase();
 
     QDir(pasta.path()).mkpath(QStringLiteral("saida"));
-    const Execucao gerar = rodar(QStringLiteral(DUNO_CLI), {QStringLiteral("--banco"), banco, QStringLiteral("gerar"),
+    const Execucao gerar = rodar(QStringLiteral(DUNO_CLI), {QStringLiteral("--banco"), bancoGerar, QStringLiteral("gerar"),
                                                             QStringLiteral("--fase"), QStringLiteral("3"),
                                                             QStringLiteral("--pasta"), pasta.filePath(QStringLiteral("saida"))},
                                  QString(), pasta.filePath(QStringLiteral("gerado.txt")));
@@ -222,9 +234,10 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("duno-cli gerar --fase 3: %.2f s\n", gerar.segundos);
+    const double base = (baseAntes + rodarBase()) / 2;
 
     rusage uso{};
     getrusage(RUSAGE_CHILDREN, &uso);
-    std::printf("gerar_ratio=%.2f peak_rss_mb=%.0f\n", gerar.segundos / base.segundos, double(uso.ru_maxrss) / 1024.0);
+    std::printf("gerar_ratio=%.2f peak_rss_mb=%.0f\n", gerar.segundos / base, double(uso.ru_maxrss) / 1024.0);
     return 0;
 }

@@ -16,8 +16,10 @@
 //   peak_rss_mb    the process's peak resident memory once phase 1 is in
 // The ratios are of processor time (user and system) of the process, which
 // other work on a shared machine does not inflate; the wall-clock figures
-// are printed on the line before. An optional argument scales the sizes
-// down (0.01 for a quick look).
+// are printed on the line before. The machine's speed drifts over a run, so
+// each floor is run right before and right after its import, and the ratio
+// is taken against the mean of the two. An optional argument scales the
+// sizes down (0.01 for a quick look).
 #include "AcessoExclusivo.h"
 #include "BenchSupport.h"
 #include "ExibicaoImportacao.h"
@@ -280,6 +282,11 @@ Relogio::Tempo piso(const std::function<void(Connection &)> &inserir)
     return relogio.tempo();
 }
 
+Relogio::Tempo media(const Relogio::Tempo &a, const Relogio::Tempo &b)
+{
+    return {(a.parede + b.parede) / 2, (a.processador + b.processador) / 2};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -304,23 +311,29 @@ int main(int argc, char **argv)
     const long linhas2 = bench::GerarFase2(fase2, operadora, planos);
     const long linhas3 = bench::GerarFase3(fase3, operadora, estabelecimentos, planos, VinculosPorPlano);
 
+    const auto inserir1 = [&](Connection &c) { pisoFase1(c, planos); };
+    const auto inserir2 = [&](Connection &c) { pisoFase2(c, planos); };
+    const auto inserir3 = [&](Connection &c) { pisoFase3(c, estabelecimentos, planos, VinculosPorPlano); };
+
+    const Relogio::Tempo piso1Antes = piso(inserir1);
     const Relogio::Tempo import1 = sessao->importar(1, fase1, presenter);
     const double picoFase1 = bench::peakResidentMegabytes();
+    const Relogio::Tempo piso1 = media(piso1Antes, piso(inserir1));
     if (sessao->contar(QStringLiteral("TB_PLANO_ANTIGO")) != planos
         || sessao->contar(QStringLiteral("TB_FAIXA_ETARIA")) != 2 * planos)
         falhar(QStringLiteral("phase 1 did not write every plan and band"));
+    const Relogio::Tempo piso2Antes = piso(inserir2);
     const Relogio::Tempo import2 = sessao->importar(2, fase2, presenter);
+    const Relogio::Tempo piso2 = media(piso2Antes, piso(inserir2));
     if (sessao->contar(QStringLiteral("TB_EXCLUSAO_COBERTURA")) != planos
         || sessao->contar(QStringLiteral("RL_DIAGNOSTICO_EXCL_COBERT")) != planos)
         falhar(QStringLiteral("phase 2 did not write every exclusion and its parts"));
+    const Relogio::Tempo piso3Antes = piso(inserir3);
     const Relogio::Tempo import3 = sessao->importar(3, fase3, presenter);
+    const Relogio::Tempo piso3 = media(piso3Antes, piso(inserir3));
     if (sessao->contar(QStringLiteral("RL_PLANO_ESTAB_SAUDE")) != planos * VinculosPorPlano)
         falhar(QStringLiteral("phase 3 did not write every link"));
     sessao.reset();
-
-    const Relogio::Tempo piso1 = piso([&](Connection &c) { pisoFase1(c, planos); });
-    const Relogio::Tempo piso2 = piso([&](Connection &c) { pisoFase2(c, planos); });
-    const Relogio::Tempo piso3 = piso([&](Connection &c) { pisoFase3(c, estabelecimentos, planos, VinculosPorPlano); });
 
     std::printf("plans=%d phase1_lines=%ld phase2_lines=%ld establishments=%d links=%d phase3_lines=%ld\n", planos,
                 linhas1, linhas2, estabelecimentos, planos * VinculosPorPlano, linhas3);
