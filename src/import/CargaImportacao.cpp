@@ -507,10 +507,12 @@ QString CargaImportacao::LerTextoMultilinha(QChar tipo, int colunaTexto, ModoLei
         return QString();
     if (m_texto.isEmpty())
         return QStringLiteral("");
-    const qsizetype tamanho = modo == ModoLeituraTexto::Gravacao
-        ? m_texto.size()
-        : std::min(m_texto.size(), qsizetype(CaracteresEmEstagio));
-    return QString(m_texto.constData(), tamanho);
+    if (modo == ModoLeituraTexto::Gravacao)
+        return QString(m_texto.constData(), m_texto.size());
+    QString &inicial = m_iniciais[m_texto.front().unicode()];
+    if (inicial.isNull())
+        inicial = QString(m_texto.front());
+    return inicial;
 }
 
 int CargaImportacao::IdPlanoGravado(const QString &codigo)

@@ -19,11 +19,10 @@ class TdmImportacao;
 // How LerTextoMultilinha treats the empty pieces of a text: the phase-1
 // reading reports them unless the clause type is 0, the phase-2 reading
 // always, the writing never. The readings, which stage the text, keep its
-// first characters only (CaracteresEmEstagio): the checks ask of a staged
-// text whether it is blank, and the writing reads the whole text again from
-// the file.
+// first character only: the checks ask of a staged text whether it is empty
+// or blank, a text of trimmed pieces is blank only when it is empty, and the
+// writing reads the whole text again from the file.
 enum class ModoLeituraTexto { LeituraFase1, LeituraFase2, Gravacao };
-constexpr int CaracteresEmEstagio = 40;
 
 // Loading the records of a phase from the line store into the staging
 // tables of TdmImportacao. Nothing is written to the database. A field that
@@ -51,7 +50,7 @@ public:
     void CarregarDados(int fase);
     // Rebuilds the text that begins at the current line of the line store:
     // the pieces of the lines of that type digit and clause number, trimmed
-    // and joined (cut to CaracteresEmEstagio but in the writing). Each of
+    // and joined (cut to its first character but in the writing). Each of
     // those lines gets the plan key; the store is left on the text's last line.
     QString LerTextoMultilinha(QChar tipo, int colunaTexto, ModoLeituraTexto modo, int chavePlano);
     // The identifier of the stored plan with the code, -1 when there is none.
@@ -107,6 +106,9 @@ private:
     // plan of that code complete.
     QHash<QString, RowId> m_primeiroPlano;
     QString m_texto; // LerTextoMultilinha's buffer
+    // The staged texts, one string for each first character: a million
+    // staged texts then cost no allocation of their own.
+    QHash<char16_t, QString> m_iniciais;
     int m_chavePlano = 0;
     int m_contadorExclusoes = 0;
     std::optional<PlanosPorCodigo> m_planosGravados;

@@ -20,15 +20,14 @@ TEST_F(CargaFixture, Phase1RecordsAreStagedWithTheirValuesAndEachLineKnowsItsPla
                                     "id_tipo_clau_reaj;ID_indice_reajuste;de_clau_reaj;id_tipo_clau_reci;de_clau_reci;"
                                     "id_tipo_clau_faix_etaria;de_clau_faix_etaria;lg_plano_reembolso;"
                                     "lg_fm_coparticipacao;lg_fm_franquia;nr_reg_oper;DadosOK;Linha")),
-              QStringList({QStringLiteral("1|P1|%1|1|2|1||199001|199812|1|2|Reajuste anual pelo índice|1|Rescisão|1|"
-                                          "Faixas|N|N|N|||2")
+              QStringList({QStringLiteral("1|P1|%1|1|2|1||199001|199812|1|2|R|1|R|1|F|N|N|N|||2")
                                .arg(Nome(QStringLiteral("Plano de teste"))),
                            QStringLiteral("2|P2|%1|1|2|1||199001|199812||||||||N|N|N|||11")
                                .arg(Nome(QStringLiteral("Plano de teste")))}));
     EXPECT_EQ(linhas(dm.cdsCriticaClaImpFinanc,
                      QStringLiteral("id_clau_impa_financ;id_plano_antigo;id_tipo_clau_impa_financ;de_clau_financ;Linha")),
-              QStringList({QStringLiteral("1|1|1|") + QString(CaracteresEmEstagio, QLatin1Char('a')) + QStringLiteral("|4"),
-                           QStringLiteral("2|1|1|Carência|6")}));
+              QStringList({QStringLiteral("1|1|1|a|4"),
+                           QStringLiteral("2|1|1|C|6")}));
     EXPECT_EQ(linhas(dm.cdsCriticaFaixaEtaria,
                      QStringLiteral("id_faix_etaria;id_plano_antigo;nr_idade_inicial;nr_idade_final;Linha")),
               QStringList({QStringLiteral("|1|0|17|9"), QStringLiteral("|1|18|99|10"), QStringLiteral("|2|0|99|12")}));
@@ -70,9 +69,9 @@ TEST_F(CargaFixture, TextsOfASecondPlanWithTheSameCodeGoToTheFirstWhileClausesAn
 
     EXPECT_EQ(linhas(dm.cdsCriticaPlanoAntigo,
                      QStringLiteral("id_plano_antigo;id_tipo_clau_reaj;ID_indice_reajuste;de_clau_reaj;de_clau_reci")),
-              QStringList({QStringLiteral("1|2|0|Reajuste do segundo|Rescisão do segundo"), QStringLiteral("2||||")}));
+              QStringList({QStringLiteral("1|2|0|R|R"), QStringLiteral("2||||")}));
     EXPECT_EQ(linhas(dm.cdsCriticaClaImpFinanc, QStringLiteral("id_plano_antigo;de_clau_financ")),
-              QStringList({QStringLiteral("2|Impacto do segundo")}));
+              QStringList({QStringLiteral("2|I")}));
     EXPECT_EQ(linhas(dm.cdsCriticaFaixaEtaria, QStringLiteral("id_plano_antigo")), QStringList({QStringLiteral("2")}));
 }
 
@@ -100,13 +99,13 @@ TEST_F(CargaFixture, Phase2RecordsAreStagedWithTheStoredPlanAndTheExclusionKeys)
               QStringList({QStringLiteral("41|p1|%1|2").arg(Nome(QStringLiteral("Plano 1"))),
                            QStringLiteral("0|NAOGRAVADO|%1|13").arg(Nome(QStringLiteral("Plano 2")))}));
     EXPECT_EQ(linhas(dm.cdsCriticaClaCobAssist, QStringLiteral("id_clau_cobe_assi;id_plano_antigo;de_clau_cobe_assi;Linha")),
-              QStringList({QStringLiteral("1|41|Cobre consultas|3"), QStringLiteral("2|41|Cobre exames|4")}));
+              QStringList({QStringLiteral("1|41|C|3"), QStringLiteral("2|41|C|4")}));
     EXPECT_EQ(linhas(dm.cdsCriticaClaExclusao, QStringLiteral("id_clau_exclusao;id_plano_antigo;de_clau_exclusao;Linha")),
-              QStringList({QStringLiteral("1|41|Exclui estética|5")}));
+              QStringList({QStringLiteral("1|41|E|5")}));
     EXPECT_EQ(linhas(dm.cdsCriticaExcCobert,
                      QStringLiteral("seqexclusao;id_excl_cobertura;id_plano_antigo;nr_quant_por_ano;id_tipo_excl_cobert;"
                                     "id_item_excl_cobert;de_outras_excl_cobert;de_outros_itens_excl_cobert;Linha")),
-              QStringList({QStringLiteral("5|1|41|3|2|28|Outras exclusões|Outros|6"),
+              QStringList({QStringLiteral("5|1|41|3|2|28|O|Outros|6"),
                            QStringLiteral("9|2|41|12|1|1|||7"), QStringLiteral("11|3|0|0|1|1|||14")}));
     EXPECT_EQ(linhas(dm.cdsCriticaAtendExcCobert, QStringLiteral("id_excl_cobertura;id_plano_antigo;id_tipo_atend;Linha")),
               QStringList({QStringLiteral("1|41|2|9"), QStringLiteral("2|0|4|15")}));

@@ -21,11 +21,10 @@ TEST_F(CargaFixture, PiecesAreTrimmedAndJoinedSoABlankOnTheBoundaryIsLost)
         .clausula(QStringLiteral("PA15"), 1, 1, QStringLiteral("Rescisão"));
     ASSERT_EQ(carregar(1, arquivo), QString());
 
-    // Staged, a text keeps its first characters: the checks ask only whether it is blank.
+    // Staged, a text keeps its first character: the checks ask only whether it is blank.
     EXPECT_EQ(linhas(dm.cdsCriticaClaImpFinanc, QStringLiteral("de_clau_financ;Linha")),
-              QStringList({QString(CaracteresEmEstagio, QLatin1Char('x')) + QStringLiteral("|3"),
-                           QStringLiteral("primeirasegunda|5")}));
-    EXPECT_EQ(linhas(dm.cdsCriticaPlanoAntigo, QStringLiteral("de_clau_reci")), QStringList({QStringLiteral("Rescisão")}));
+              QStringList({QStringLiteral("x|3"), QStringLiteral("p|5")}));
+    EXPECT_EQ(linhas(dm.cdsCriticaPlanoAntigo, QStringLiteral("de_clau_reci")), QStringList({QStringLiteral("R")}));
     // Read for the writing, it is whole.
     dm.cdsImportacao.setRecNo(3);
     EXPECT_EQ(carga.LerTextoMultilinha(QLatin1Char('4'), 24, ModoLeituraTexto::Gravacao, 1),
