@@ -66,7 +66,9 @@ void ClientDataSet::setFieldValue(int index, const QVariant &value)
     if (slot.def.readOnly)
         throw DataSetError(QStringLiteral("%1: Field '%2' cannot be modified").arg(m_name, slot.def.name));
     QVariant v = coerceValue(value, slot.def.type, slot.def.name);
-    if (slot.def.type == FieldType::String && slot.def.size > 0 && v.toString().size() > slot.def.size)
+    // A text field's value is null or a text.
+    if (slot.def.type == FieldType::String && slot.def.size > 0 && !v.isNull()
+        && static_cast<const QString *>(v.constData())->size() > slot.def.size)
         v = v.toString().left(slot.def.size);
     if (slot.def.onValidate)
         slot.def.onValidate(field, v);

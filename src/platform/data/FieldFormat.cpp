@@ -245,8 +245,29 @@ QVariant coerceValue(const QVariant &value, FieldType type, const QString &field
 {
     if (value.isNull() || !value.isValid())
         return {};
-    if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
-        return {};
+    // A text for a text field and a number of the field's own kind, the
+    // values a loop of assignments brings, pass as they are.
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        if (static_cast<const QString *>(value.constData())->isEmpty())
+            return {};
+        if (isTextType(type) || type == FieldType::Unknown)
+            return value;
+        break;
+    case QMetaType::Int:
+        if (type == FieldType::Integer || type == FieldType::AutoInc)
+            return value;
+        if (const int v = *static_cast<const int *>(value.constData());
+            type == FieldType::SmallInt && v >= -32768 && v <= 32767)
+            return value;
+        break;
+    case QMetaType::Double:
+        if (type == FieldType::Float)
+            return value;
+        break;
+    default:
+        break;
+    }
     bool ok = true;
     switch (type) {
     case FieldType::String:

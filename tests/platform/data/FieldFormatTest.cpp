@@ -57,6 +57,11 @@ TEST(FieldFormat, ValuesTakeTheFieldTypeOrAreRefused)
     EXPECT_TRUE(coerceValue(QString(""), FieldType::Integer, QStringLiteral("f")).isNull());
     EXPECT_THROW(coerceValue(QStringLiteral("abc"), FieldType::Integer, QStringLiteral("f")), DataSetError);
     EXPECT_THROW(coerceValue(40000, FieldType::SmallInt, QStringLiteral("f")), DataSetError);
+    EXPECT_THROW(coerceValue(-32769, FieldType::SmallInt, QStringLiteral("f")), DataSetError);
+    EXPECT_EQ(coerceValue(-32768, FieldType::SmallInt, QStringLiteral("f")), QVariant(-32768));
+    EXPECT_EQ(coerceValue(3, FieldType::Float, QStringLiteral("f")).typeId(), QMetaType::Double);
+    EXPECT_TRUE(coerceValue(QString(), FieldType::Memo, QStringLiteral("f")).isNull());
+    EXPECT_EQ(coerceValue(QStringLiteral(" a "), FieldType::Memo, QStringLiteral("f")), QVariant(QStringLiteral(" a ")));
     EXPECT_THROW(coerceValue(QStringLiteral("32/01/2024"), FieldType::Date, QStringLiteral("f")), DataSetError);
 }
 
