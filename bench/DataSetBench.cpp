@@ -4,7 +4,8 @@
 //   apply_ratio  applyUpdates of 100,000 inserted rows / a prepared insert loop in one transaction
 //   sort_ratio   building a case-insensitive index on a text field / std::stable_sort of the same strings
 //   post_ratio   appending and posting 1,000,000 rows one by one under a unique case-insensitive
-//                index / opening the 1,000,000 rows in bulk
+//                index / opening the 1,000,000 rows in bulk (the mean of an open before the
+//                appends and one right after them)
 //   edit_ratio   editing and posting one field of each of the 1,000,000 rows under an index on
 //                another field / opening them in bulk
 //   locate_ratio 1,000,000 locates on the indexed key / as many finds in a std::unordered_map
@@ -185,6 +186,18 @@ double measurePost(ClientDataSet &cds, const std::vector<Row> &rows, std::vector
     return watch.nanoseconds();
 }
 
+// Opens the 1,000,000 rows in bulk into a dataset of its own.
+double measureOpen(Connection &connection)
+{
+    DataSetProvider provider(connection);
+    provider.setSql(QStringLiteral("SELECT id, nome, valor, dt FROM T"));
+    ClientDataSet cds(QStringLiteral("cdsOpenAfter"));
+    cds.setProvider(&provider);
+    const bench::Stopwatch watch;
+    cds.open();
+    return watch.nanoseconds();
+}
+
 double measureLocate(ClientDataSet &cds, const std::vector<QString> &keys)
 {
     const bench::Stopwatch watch;
@@ -303,13 +316,16 @@ int main(int argc, char **argv)
         }
         malloc_trim(0);
 
-        double post, locate, locateBase;
+        // The machine's speed drifts over a run: the appends are measured
+        // against the mean of the open before them and an open right after.
+        double post, openAfter, locate, locateBase;
         {
             // Shuffled, so that each key goes somewhere in the middle of the index.
             std::shuffle(rows.begin(), rows.end(), std::mt19937(7));
             ClientDataSet cds(QStringLiteral("cdsPost"));
             std::vector<QString> keys;
             post = measurePost(cds, rows, keys);
+            openAfter = measureOpen(connection);
             std::shuffle(keys.begin(), keys.end(), std::mt19937(11));
             locate = measureLocate(cds, keys);
             locateBase = measureLocateBaseline(keys);
@@ -326,7 +342,8 @@ int main(int argc, char **argv)
         std::printf("open:   baseline %.0f ms, dataset %.0f ms (%d rows)\n", openBase / 1e6, open / 1e6, OpenRows);
         std::printf("apply:  baseline %.0f ms, dataset %.0f ms (%d rows)\n", applyBase / 1e6, apply / 1e6, ApplyRows);
         std::printf("sort:   baseline %.0f ms, dataset %.0f ms\n", sortBase / 1e6, sort / 1e6);
-        std::printf("post:   %.0f ms for %d rows one by one (%.2f us each)\n", post / 1e6, OpenRows, post / 1e3 / OpenRows);
+        std::printf("post:   %.0f ms for %d rows one by one (%.2f us each); open again after it %.0f ms\n", post / 1e6,
+                    OpenRows, post / 1e3 / OpenRows, openAfter / 1e6);
         std::printf("edit:   %.0f ms for %d rows one by one (%.2f us each)\n", edit / 1e6, OpenRows, edit / 1e3 / OpenRows);
         std::printf("locate: baseline %.0f ms, dataset %.0f ms (%.2f us each)\n", locateBase / 1e6, locate / 1e6,
                     locate / 1e3 / OpenRows);
@@ -337,7 +354,7 @@ int main(int argc, char **argv)
                     resident, resident - residentBefore, indexed, bench::peakResidentMegabytes());
         std::printf("open_ratio=%.2f apply_ratio=%.2f sort_ratio=%.2f post_ratio=%.2f edit_ratio=%.2f "
                     "locate_ratio=%.2f nested_ratio=%.2f\n",
-                    open / openBase, apply / applyBase, sort / sortBase, post / open, edit / open,
+                    open / openBase, apply / applyBase, sort / sortBase, post / ((open + openAfter) / 2), edit / open,
                     locate / locateBase, nested / nestedBase);
     } catch (const DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
