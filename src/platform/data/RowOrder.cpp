@@ -20,7 +20,15 @@ double numericKey(const QVariant &v, FieldType type)
     case FieldType::DateTime:
         return double(v.toDateTime().toMSecsSinceEpoch());
     default:
-        return v.toDouble();
+        // The field types' own values are read in place; the others convert.
+        switch (v.typeId()) {
+        case QMetaType::Int:
+            return *static_cast<const int *>(v.constData());
+        case QMetaType::Double:
+            return *static_cast<const double *>(v.constData());
+        default:
+            return v.toDouble();
+        }
     }
 }
 
