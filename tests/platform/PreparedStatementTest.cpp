@@ -59,6 +59,7 @@ TEST_F(PreparedStatementTest, RunsManyTimesWithEachValueStoredAsItsKind)
         } casos[] = {
             {QVariant(1.5), QVariant(QByteArray("\x01\x02", 2)), "real|1.5"},
             {QVariant(qint64(7)), QVariant(), "integer|7"},
+            {QVariant(-3), QVariant(), "integer|-3"},
             {QVariant(true), QVariant(), "integer|1"},
             {QVariant(), QVariant(), "null|"},
             {QVariant(QStringLiteral("ação")), QVariant(), "text|ação"},
@@ -73,14 +74,14 @@ TEST_F(PreparedStatementTest, RunsManyTimesWithEachValueStoredAsItsKind)
             EXPECT_EQ(inserir.rowsAffected(), 1);
             EXPECT_EQ(ler(QStringLiteral("valor"), id).toString(), QString::fromUtf8(caso.valorLido));
         }
-        EXPECT_EQ(ler(QStringLiteral("nome"), 5).toString(), QStringLiteral("text|Plano 5 — ç"));
+        EXPECT_EQ(ler(QStringLiteral("nome"), 6).toString(), QStringLiteral("text|Plano 6 — ç"));
         EXPECT_EQ(ler(QStringLiteral("dados"), 1).toString().left(5), QStringLiteral("blob|"));
         EXPECT_EQ(ler(QStringLiteral("dados"), 2).toString(), QStringLiteral("null|"));
 
         PreparedStatement alterar(conexao, QStringLiteral("UPDATE T SET valor = 0 WHERE id > ?"));
         alterar.bind(0, 2);
         ASSERT_TRUE(alterar.exec());
-        EXPECT_EQ(alterar.rowsAffected(), 3);
+        EXPECT_EQ(alterar.rowsAffected(), 4);
     }
     // Nothing is left stepping or holding the file between two runs.
     EXPECT_TRUE(conexao.activity().isEmpty());
@@ -109,6 +110,7 @@ TEST_F(PreparedStatementTest, ARefusedRowTellsTheEnginesCodeAsTheRefusalMessages
     inserir.bind(0, 2);
     inserir.bind(1, QStringLiteral("c"));
     EXPECT_TRUE(inserir.exec());
+    EXPECT_FALSE(inserir.lastError().isValid());
     EXPECT_TRUE(conexao.activity().isEmpty());
 
     EXPECT_THROW(PreparedStatement(conexao, QStringLiteral("INSERT INTO Inexistente VALUES (?)")), DbError);

@@ -54,13 +54,19 @@ void PreparedStatement::bind(int index, const QVariant &value)
         return;
     }
     switch (value.typeId()) {
+    // The common kinds are read in place, without the variant's conversion.
+    case QMetaType::Int:
+        sqlite3_bind_int64(m_statement, position, *static_cast<const int *>(value.constData()));
+        break;
+    case QMetaType::Double:
+        sqlite3_bind_double(m_statement, position, *static_cast<const double *>(value.constData()));
+        break;
     case QMetaType::Bool:
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
     case QMetaType::Short:
     case QMetaType::UShort:
-    case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
     case QMetaType::LongLong:
@@ -69,7 +75,6 @@ void PreparedStatement::bind(int index, const QVariant &value)
         sqlite3_bind_int64(m_statement, position, value.toLongLong());
         break;
     case QMetaType::Float:
-    case QMetaType::Double:
         sqlite3_bind_double(m_statement, position, value.toDouble());
         break;
     case QMetaType::QByteArray: {
@@ -117,7 +122,9 @@ bool PreparedStatement::next()
 void PreparedStatement::finishRun(int code)
 {
     if (code == SQLITE_DONE) {
-        m_error = QSqlError();
+        // A run that follows a success keeps its empty error: building one costs an allocation.
+        if (m_error.isValid())
+            m_error = QSqlError();
         m_rowsAffected = sqlite3_changes(m_engine);
     } else {
         m_error = QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(m_engine)),
