@@ -25,11 +25,6 @@ constexpr int LimiteVisao = 1000;
 // every page it changes, and consecutive plans change the same pages.
 constexpr int PlanosPorBloco = 64;
 
-void Definir(ClientDataSet &visao, const char *campo, const QVariant &valor)
-{
-    visao.fieldByName(QLatin1String(campo)).setValue(valor);
-}
-
 QString ChaveCodigo(const QString &codigo)
 {
     return codigo.trimmed().toCaseFolded();
@@ -189,9 +184,9 @@ bool GravacaoImportacao::PlanoDoBloco()
 
 void GravacaoImportacao::GravarPlanoDoBloco()
 {
-    GravarPlanoFase1();
+    const ValoresCampos plano = PrepararPlanoFase1();
     ClientDataSet &planos = m_dm.cdsPlanoAntigo;
-    std::vector<std::pair<int, QVariant>> clausulas;
+    ValoresCampos clausulas;
     const auto definir = [&](const char *campo, const QVariant &valor) {
         const int indice = planos.fieldByName(QLatin1String(campo)).index();
         const auto definido =
@@ -225,13 +220,7 @@ void GravacaoImportacao::GravarPlanoDoBloco()
             filhos.emplace_back(&InsercaoFaixa, ValoresFaixa());
         }
     }
-    // The plan's row is the one new row its view collected.
-    std::vector<std::pair<int, bool>> &coletadas = m_coletadas[&planos];
-    if (coletadas.size() != 1 || planos.changeCount() != 1 || !coletadas.front().second)
-        Falhar(QStringLiteral("A linha do plano não deixou uma única inclusão a gravar."));
-    GravarColetadas(planos, coletadas, clausulas);
-    planos.mergeChangeLog();
-    coletadas.clear();
+    InserirLinha(planos, plano, clausulas);
     for (const auto &[sql, valores] : filhos)
         Executar(*sql, valores, UpdateKind::Insert);
     GravarPendentes();
@@ -258,6 +247,11 @@ void GravacaoImportacao::GravarPlanoFase1()
         m_plano.reset();
         return;
     }
+    InserirLinha(m_dm.cdsPlanoAntigo, PrepararPlanoFase1());
+}
+
+GravacaoImportacao::ValoresCampos GravacaoImportacao::PrepararPlanoFase1()
+{
     const QString codigo = Colunas(14, 20).trimmed();
     for (ClientDataSet *visao : m_dm.VisoesGravacao())
         if (visao->recordCount() > LimiteVisao)
@@ -269,38 +263,45 @@ void GravacaoImportacao::GravarPlanoFase1()
         ReabrirVisao(m_dm.cdsPlanoAntigo);
     }
 
-    ClientDataSet &planos = m_dm.cdsPlanoAntigo;
-    planos.append();
-    Definir(planos, "nr_reg_oper", Operadora() ? Operadora()->Registro : QString());
-    Definir(planos, "cd_plano_oper", codigo);
-    Definir(planos, "nm_comercial_plano", Colunas(34, 60).trimmed());
+    // Each value as the plan view's field takes it, which the row's insert
+    // binds in the view's place.
+    const ClientDataSet &planos = m_dm.cdsPlanoAntigo;
+    ValoresCampos valores;
+    const auto definir = [&](const char *campo, const QVariant &valor) {
+        const int indice = planos.fieldByName(QLatin1String(campo)).index();
+        valores.emplace_back(indice, planos.valueFor(indice, valor));
+        return valores.back().second;
+    };
+    const int id = definir("id_plano_antigo", NovoIdPlano()).toInt();
+    definir("nr_reg_oper", Operadora() ? Operadora()->Registro : QString());
+    const QString codigoGravado = definir("cd_plano_oper", codigo).toString();
+    definir("nm_comercial_plano", Colunas(34, 60).trimmed());
     const auto codigoInformado = [&](int coluna) {
         const int valor = N(coluna, 2);
         return valor == 0 ? QVariant() : QVariant(valor);
     };
-    Definir(planos, "id_tipo_contr", codigoInformado(94));
-    Definir(planos, "id_tipo_segm", codigoInformado(96));
-    Definir(planos, "id_tipo_abran", codigoInformado(98));
-    Definir(planos, "id_tipo_moda_financ", codigoInformado(100));
-    Definir(planos, "dt_inic_comerc", Colunas(102, 6));
-    Definir(planos, "dt_fim_comerc", Colunas(108, 6));
+    definir("id_tipo_contr", codigoInformado(94));
+    definir("id_tipo_segm", codigoInformado(96));
+    definir("id_tipo_abran", codigoInformado(98));
+    definir("id_tipo_moda_financ", codigoInformado(100));
+    definir("dt_inic_comerc", Colunas(102, 6));
+    definir("dt_fim_comerc", Colunas(108, 6));
     const int segmentacao = N(96, 2);
     const auto seInformado = [&](int coluna) {
         const QString valor = Colunas(coluna, 1);
         return valor.trimmed().isEmpty() ? QVariant() : QVariant(valor);
     };
     if (segmentacao == 1 || segmentacao == 4 || segmentacao == 8)
-        Definir(planos, "lg_plano_reembolso", QStringLiteral("S"));
+        definir("lg_plano_reembolso", QStringLiteral("S"));
     else
-        Definir(planos, "lg_plano_reembolso", seInformado(114));
-    Definir(planos, "lg_fm_coparticipacao", seInformado(115));
-    Definir(planos, "lg_fm_franquia", seInformado(116));
-    Definir(planos, "lg_novo", QStringLiteral("S"));
-    Postar(planos);
+        definir("lg_plano_reembolso", seInformado(114));
+    definir("lg_fm_coparticipacao", seInformado(115));
+    definir("lg_fm_franquia", seInformado(116));
+    definir("lg_novo", QStringLiteral("S"));
 
-    const int id = planos.fieldByName(QStringLiteral("id_plano_antigo")).asInteger();
-    m_plano = PlanoAtual{planos.fieldByName(QStringLiteral("cd_plano_oper")).asString(), id, NumeroLinha()};
+    m_plano = PlanoAtual{codigoGravado, id, NumeroLinha()};
     m_planosGravados.insert(ChaveCodigo(codigo), id);
+    return valores;
 }
 
 GravacaoImportacao::ClausulaLida GravacaoImportacao::LerClausulaPlano(const DefinicaoClausula &clausula)

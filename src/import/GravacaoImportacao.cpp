@@ -31,12 +31,6 @@ GravacaoImportacao::GravacaoImportacao(TdmImportacao &dm, CargaImportacao &carga
                                        const RegrasRegistro &regras, ListaErros &erros)
     : m_dm(dm), m_carga(carga), m_conexao(conexao), m_regras(regras), m_erros(erros)
 {
-    m_dm.cdsPlanoAntigo.beforePost = [this](ClientDataSet &plano) {
-        if (plano.state() == DataSetState::Insert)
-            plano.fieldByName(QStringLiteral("id_plano_antigo")).setValue(NovoIdPlano());
-        Field &codigo = plano.fieldByName(QStringLiteral("cd_plano_oper"));
-        codigo.setValue(codigo.asString().trimmed());
-    };
     m_dm.cdsPlanoAntigo.beforeDelete = [this](ClientDataSet &plano) {
         ApagarFilhos(plano.fieldByName(QStringLiteral("id_plano_antigo")).asInteger());
     };
@@ -44,7 +38,6 @@ GravacaoImportacao::GravacaoImportacao(TdmImportacao &dm, CargaImportacao &carga
 
 GravacaoImportacao::~GravacaoImportacao()
 {
-    m_dm.cdsPlanoAntigo.beforePost = nullptr;
     m_dm.cdsPlanoAntigo.beforeDelete = nullptr;
 }
 
@@ -247,8 +240,7 @@ GravacaoImportacao::GravacaoVisao &GravacaoImportacao::PrepararGravacao(ClientDa
     return gravacao;
 }
 
-void GravacaoImportacao::GravarColetadas(ClientDataSet &visao, const std::vector<std::pair<int, bool>> &linhas,
-                                         const std::vector<std::pair<int, QVariant>> &substituicoes)
+void GravacaoImportacao::GravarColetadas(ClientDataSet &visao, const std::vector<std::pair<int, bool>> &linhas)
 {
     GravacaoVisao &gravacao = PrepararGravacao(visao);
     PreparedStatement &insercao = *gravacao.insercao;
@@ -256,16 +248,31 @@ void GravacaoImportacao::GravarColetadas(ClientDataSet &visao, const std::vector
         int k = 0;
         for (int campo : gravacao.campos)
             insercao.bind(k++, toSqlValue(visao.valueAt(linha.first, campo), visao.fieldDef(campo).type));
-        for (const auto &[campo, valor] : substituicoes) {
-            const auto posicao = std::find(gravacao.campos.begin(), gravacao.campos.end(), campo);
-            if (posicao == gravacao.campos.end())
-                throw MessageError(QStringLiteral("A coluna ") + visao.fieldDef(campo).name
-                                   + QStringLiteral(" não é gravada pela inclusão da tabela."));
-            insercao.bind(int(posicao - gravacao.campos.begin()), valor);
-        }
         if (!insercao.exec())
             throw MessageError(updateRefusal(insercao.lastError(), UpdateKind::Insert).message);
     }
+}
+
+void GravacaoImportacao::InserirLinha(ClientDataSet &visao, const ValoresCampos &valores,
+                                      const ValoresCampos &substituicoes)
+{
+    GravacaoVisao &gravacao = PrepararGravacao(visao);
+    PreparedStatement &insercao = *gravacao.insercao;
+    const auto posicao = [&](int campo) {
+        const auto encontrada = std::find(gravacao.campos.begin(), gravacao.campos.end(), campo);
+        if (encontrada == gravacao.campos.end())
+            throw MessageError(QStringLiteral("A coluna ") + visao.fieldDef(campo).name
+                               + QStringLiteral(" não é gravada pela inclusão da tabela."));
+        return int(encontrada - gravacao.campos.begin());
+    };
+    for (int k = 0; k < int(gravacao.campos.size()); ++k)
+        insercao.bind(k, QVariant());
+    for (const auto &[campo, valor] : valores)
+        insercao.bind(posicao(campo), toSqlValue(valor, visao.fieldDef(campo).type));
+    for (const auto &[campo, valor] : substituicoes)
+        insercao.bind(posicao(campo), valor);
+    if (!insercao.exec())
+        throw MessageError(updateRefusal(insercao.lastError(), UpdateKind::Insert).message);
 }
 
 PreparedStatement &GravacaoImportacao::Comando(const QString &sql)

@@ -91,6 +91,8 @@ public:
     static inline const QString Importando = QStringLiteral("Importando ");
 
 private:
+    using ValoresCampos = std::vector<std::pair<int, QVariant>>; // by field index
+
     struct PlanoAtual
     {
         QString codigo;
@@ -140,7 +142,12 @@ private:
     };
     static const DefinicaoClausula *ClausulaDoTipo(int d); // by line type; none for other lines
     void GravarLinhaFase1(int d);
+    // Inserts the row of the cursor's plan line; nothing for a rejected one.
     void GravarPlanoFase1();
+    // The row of the cursor's accepted plan line, by field of the plan view,
+    // with the next identifier, once the stored plan of its code is removed;
+    // it becomes the current plan.
+    ValoresCampos PrepararPlanoFase1();
     ClausulaLida LerClausulaPlano(const DefinicaoClausula &clausula);
     void GravarClausulaPlano(const DefinicaoClausula &clausula);
     QVariantList ValoresClausulaImpacto();
@@ -185,9 +192,11 @@ private:
     // Writes the new rows a view collected with its insert, prepared once per
     // writing: the general writing of a view's changes would prepare its
     // statements again for every line.
-    // substituicoes gives, by field index, values bound in place of the row's.
-    void GravarColetadas(ClientDataSet &visao, const std::vector<std::pair<int, bool>> &linhas,
-                         const std::vector<std::pair<int, QVariant>> &substituicoes = {});
+    void GravarColetadas(ClientDataSet &visao, const std::vector<std::pair<int, bool>> &linhas);
+    // Inserts a row into the view's table with the same statement, without
+    // the view: valores as its fields took them (valueFor), substituicoes
+    // bound as they are, every other column null.
+    void InserirLinha(ClientDataSet &visao, const ValoresCampos &valores, const ValoresCampos &substituicoes = {});
     // A statement a line writes straight from its values, prepared once per
     // writing.
     PreparedStatement &Comando(const QString &sql);

@@ -81,6 +81,10 @@ public:
     int fieldCount() const { return int(m_fields.size()); }
     Field &field(int index) const { return *m_fields[index].field; }
     const FieldDef &fieldDef(int index) const { return m_fields[index].def; }
+    // The value the field of that index takes when set to value: converted
+    // to its type (an empty text is null), a text cut to the field's size.
+    // Throws DataSetError for a value the type cannot take.
+    QVariant valueFor(int index, const QVariant &value) const;
 
     // Feeding and lifetime.
     void setProvider(DataSetProvider *provider) { m_provider = provider; }

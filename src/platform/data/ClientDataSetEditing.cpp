@@ -46,6 +46,17 @@ QVariant ClientDataSet::oldFieldValue(int index) const
     return m_store.originals(row)[slot.cell];
 }
 
+QVariant ClientDataSet::valueFor(int index, const QVariant &value) const
+{
+    const FieldDef &def = m_fields[size_t(index)].def;
+    QVariant v = coerceValue(value, def.type, def.name);
+    // A text field's value is null or a text.
+    if (def.type == FieldType::String && def.size > 0 && !v.isNull()
+        && static_cast<const QString *>(v.constData())->size() > def.size)
+        v = v.toString().left(def.size);
+    return v;
+}
+
 void ClientDataSet::setFieldValue(int index, const QVariant &value)
 {
     checkActive();
@@ -65,11 +76,7 @@ void ClientDataSet::setFieldValue(int index, const QVariant &value)
         throw DataSetError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(m_name));
     if (slot.def.readOnly)
         throw DataSetError(QStringLiteral("%1: Field '%2' cannot be modified").arg(m_name, slot.def.name));
-    QVariant v = coerceValue(value, slot.def.type, slot.def.name);
-    // A text field's value is null or a text.
-    if (slot.def.type == FieldType::String && slot.def.size > 0 && !v.isNull()
-        && static_cast<const QString *>(v.constData())->size() > slot.def.size)
-        v = v.toString().left(slot.def.size);
+    QVariant v = valueFor(index, value);
     if (slot.def.onValidate)
         slot.def.onValidate(field, v);
     m_buffer[size_t(slot.cell)] = v;
