@@ -162,6 +162,11 @@ TEST_F(Editing, RequiredFieldsAndUniqueIndexesRefuseThePost)
 TEST_F(Editing, FieldValuesAreCheckedAndConverted)
 {
     EXPECT_THROW(ds.fieldByName(QStringLiteral("nome")).setValue(QStringLiteral("x")), DataSetError); // not editing
+    // What a field would take is told without editing, converted and cut alike.
+    const int uf = ds.fieldByName(QStringLiteral("uf")).index();
+    EXPECT_EQ(ds.valueFor(uf, QStringLiteral("PERNAMBUCO")), QVariant(QStringLiteral("PE")));
+    EXPECT_TRUE(ds.valueFor(uf, QString("")).isNull());
+    EXPECT_THROW(ds.valueFor(ds.fieldByName(QStringLiteral("id")).index(), QStringLiteral("doze")), DataSetError);
     ds.edit();
     EXPECT_THROW(ds.fieldByName(QStringLiteral("id")).setAsString(QStringLiteral("doze")), DataSetError);
     ds.fieldByName(QStringLiteral("valor")).setAsString(QStringLiteral("12,75"));
