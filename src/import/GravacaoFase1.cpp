@@ -272,7 +272,6 @@ GravacaoImportacao::ValoresCampos GravacaoImportacao::PrepararPlanoFase1()
         valores.emplace_back(indice, planos.valueFor(indice, valor));
         return valores.back().second;
     };
-    const int id = definir("id_plano_antigo", NovoIdPlano()).toInt();
     definir("nr_reg_oper", Operadora() ? Operadora()->Registro : QString());
     const QString codigoGravado = definir("cd_plano_oper", codigo).toString();
     definir("nm_comercial_plano", Colunas(34, 60).trimmed());
@@ -298,6 +297,7 @@ GravacaoImportacao::ValoresCampos GravacaoImportacao::PrepararPlanoFase1()
     definir("lg_fm_coparticipacao", seInformado(115));
     definir("lg_fm_franquia", seInformado(116));
     definir("lg_novo", QStringLiteral("S"));
+    const int id = definir("id_plano_antigo", NovoIdPlano()).toInt();
 
     m_plano = PlanoAtual{codigoGravado, id, NumeroLinha()};
     m_planosGravados.insert(ChaveCodigo(codigo), id);
