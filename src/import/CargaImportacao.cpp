@@ -10,7 +10,6 @@
 #include "interaction/Presenter.h"
 
 #include <QDate>
-#include <algorithm>
 
 namespace {
 

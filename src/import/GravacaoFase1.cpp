@@ -19,8 +19,6 @@ namespace {
 
 // Lines between two turns of the user interface's pending events.
 constexpr int LinhasPorEventos = 1;
-// Rows a view keeps before it is emptied at a plan line.
-constexpr int LimiteVisao = 1000;
 // Plans a block of lines writes at most: a savepoint keeps the original of
 // every page it changes, and consecutive plans change the same pages.
 constexpr int PlanosPorBloco = 64;
@@ -253,9 +251,6 @@ void GravacaoImportacao::GravarPlanoFase1()
 GravacaoImportacao::ValoresCampos GravacaoImportacao::PrepararPlanoFase1()
 {
     const QString codigo = Colunas(14, 20).trimmed();
-    for (ClientDataSet *visao : m_dm.VisoesGravacao())
-        if (visao->recordCount() > LimiteVisao)
-            ReabrirVisao(*visao);
     if (const auto gravado = m_planosGravados.constFind(ChaveCodigo(codigo)); gravado != m_planosGravados.cend()) {
         if (!ApagarPlano(gravado.value()))
             Falhar(QStringLiteral("Não foi possível excluir o plano ") + codigo + QStringLiteral(" já cadastrado."));
