@@ -271,9 +271,15 @@ TEST_F(GerarCli, AKilledRunLeavesNoFileUnderItsNameAndNoDefinitionsInTheClear)
     ASSERT_EQ(execucao->state(), QProcess::Running) << "the run ended before it could be killed";
     execucao->kill();
     execucao->waitForFinished();
-    for (const QFileInfo &arquivo : QDir(saida).entryInfoList(QDir::Files))
-        EXPECT_TRUE(arquivo.fileName().contains(QLatin1String(".parcial-")) || inteiro(ler(arquivo.filePath())))
+    for (const QFileInfo &arquivo : QDir(saida).entryInfoList(QDir::Files)) {
+        if (arquivo.fileName().contains(QLatin1String(".parcial-")))
+            continue;
+        EXPECT_TRUE(inteiro(ler(arquivo.filePath())))
             << "a partial file under a final name: " << arquivo.fileName().toStdString();
+        // The kill came just after the rename: the run within the same second
+        // would rightly refuse to replace this finished file of the same name.
+        QFile::remove(arquivo.filePath());
+    }
     EXPECT_FALSE(QFile::exists(definicoes)) << "the deciphered definitions lie beside the program";
 
     // The next run clears what the killed one left.
