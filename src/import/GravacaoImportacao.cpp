@@ -249,7 +249,7 @@ void GravacaoImportacao::GravarColetadas(ClientDataSet &visao, const std::vector
         for (int campo : gravacao.campos)
             insercao.bind(k++, toSqlValue(visao.valueAt(linha.first, campo), visao.fieldDef(campo).type));
         if (!insercao.exec())
-            throw MessageError(updateRefusal(insercao.lastError(), UpdateKind::Insert).message);
+            throw MessageError(updateRefusal(insercao.lastError(), UpdateKind::Insert, m_conexao.ADOConnection.engine()).message);
     }
 }
 
@@ -272,7 +272,7 @@ void GravacaoImportacao::InserirLinha(ClientDataSet &visao, const ValoresCampos 
     for (const auto &[campo, valor] : substituicoes)
         insercao.bind(posicao(campo), valor);
     if (!insercao.exec())
-        throw MessageError(updateRefusal(insercao.lastError(), UpdateKind::Insert).message);
+        throw MessageError(updateRefusal(insercao.lastError(), UpdateKind::Insert, m_conexao.ADOConnection.engine()).message);
 }
 
 PreparedStatement &GravacaoImportacao::Comando(const QString &sql)
@@ -289,7 +289,7 @@ int GravacaoImportacao::Executar(PreparedStatement &comando, const QVariantList 
     for (const QVariant &valor : valores)
         comando.bind(k++, valor);
     if (!comando.exec())
-        throw MessageError(updateRefusal(comando.lastError(), tipo).message);
+        throw MessageError(updateRefusal(comando.lastError(), tipo, m_conexao.ADOConnection.engine()).message);
     return comando.rowsAffected();
 }
 

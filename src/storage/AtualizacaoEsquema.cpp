@@ -2,6 +2,7 @@
 
 #include "UDmConexao.h"
 #include "db/DbError.h"
+#include "db/ServerSchema.h"
 #include "db/SqlFunctions.h"
 #include "text/FailureText.h"
 
@@ -28,9 +29,19 @@ void executar(TDmConexao &conexao, const QString &sql)
     conexao.qryGeneric.execSQL();
 }
 
+// A definition of the schema: on the server translated, and kept with the
+// others (ServerSchema).
+void definir(TDmConexao &conexao, const QString &sql)
+{
+    if (conexao.ADOConnection.engine() == Engine::PostgreSQL)
+        ServerSchema::apply(conexao.ADOConnection, sql);
+    else
+        executar(conexao, sql);
+}
+
 void CriarTabelaIndice(TDmConexao &conexao)
 {
-    executar(conexao, QStringLiteral("CREATE TABLE TA_INDICE_REAJUSTE ")
+    definir(conexao, QStringLiteral("CREATE TABLE TA_INDICE_REAJUSTE ")
                           + QStringLiteral("(ID_INDICE_REAJUSTE INTEGER,")
                           + QStringLiteral(" DE_INDICE_REAJUSTE VARCHAR (20) COLLATE NOCASE, ")
                           + QStringLiteral(" CONSTRAINT INDICE PRIMARY KEY (ID_INDICE_REAJUSTE))"));
@@ -46,9 +57,9 @@ void CriarTabelaIndice(TDmConexao &conexao)
 // FK_Plano_INDICE is declared with the column it belongs to.
 void CriarColunaIndice(TDmConexao &conexao)
 {
-    executar(conexao, QStringLiteral("ALTER TABLE TB_PLANO_ANTIGO add COLUMN id_indice_reajuste INTEGER null "
-                                     "CONSTRAINT FK_Plano_INDICE REFERENCES TA_INDICE_REAJUSTE (ID_INDICE_REAJUSTE)"));
-    executar(conexao, QStringLiteral("CREATE index id_indice_reajuste on tb_plano_antigo (id_indice_reajuste)"));
+    definir(conexao, QStringLiteral("ALTER TABLE TB_PLANO_ANTIGO add COLUMN id_indice_reajuste INTEGER null "
+                                    "CONSTRAINT FK_Plano_INDICE REFERENCES TA_INDICE_REAJUSTE (ID_INDICE_REAJUSTE)"));
+    definir(conexao, QStringLiteral("CREATE index id_indice_reajuste on tb_plano_antigo (id_indice_reajuste)"));
 }
 
 // Columns read one value at a time over whole tables: a plan's records by
@@ -75,14 +86,17 @@ const IndiceLeitura IndicesLeitura[] = {
     {"TB_ESTAB_SAUDE", "cd_cnpj_estab_saude", "TB_ESTAB_SAUDE_cnpj"},
 };
 
+// Only the missing ones: a role that may not change the schema then runs
+// nothing.
 void CriarIndicesLeitura(TDmConexao &conexao)
 {
     const QStringList tabelas = conexao.ADOConnection.tableNames();
+    const QStringList indices = conexao.ADOConnection.indexNames();
     for (const IndiceLeitura &indice : IndicesLeitura) {
-        if (contemSemCaixa(tabelas, QLatin1String(indice.tabela)))
-            executar(conexao, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                                  .arg(QLatin1String(indice.nome), QLatin1String(indice.tabela),
-                                       QLatin1String(indice.coluna)));
+        if (contemSemCaixa(tabelas, QLatin1String(indice.tabela)) && !contemSemCaixa(indices, QLatin1String(indice.nome)))
+            definir(conexao, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                 .arg(QLatin1String(indice.nome), QLatin1String(indice.tabela),
+                                      QLatin1String(indice.coluna)));
     }
 }
 
@@ -114,9 +128,12 @@ bool PossuiChaveTextoNaoAscii(TDmConexao &conexao)
 }
 
 // A file whose text indexes were built before NOCASE folded accented
-// letters is re-sorted once; PRAGMA user_version then marks it.
+// letters is re-sorted once; PRAGMA user_version then marks it. The server's
+// text has always compared that way.
 void ReordenarIndicesTexto(TDmConexao &conexao)
 {
+    if (conexao.ADOConnection.engine() == Engine::PostgreSQL)
+        return;
     conexao.AbrirConsulta(QStringLiteral("SELECT user_version AS V FROM pragma_user_version"));
     if (conexao.qryGeneric.asInteger(QStringLiteral("V")) >= TextOrderVersion || !PossuiChaveTextoNaoAscii(conexao))
         return;

@@ -4,7 +4,9 @@
 #include "UTOperadora.h"
 #include "db/DatabaseFile.h"
 #include "db/DbError.h"
+#include "db/ServerLoginError.h"
 #include "interaction/MyMessageDlg.h"
+#include "settings/InstallationSettings.h"
 #include "settings/UserFolders.h"
 #include "text/FailureText.h"
 
@@ -118,6 +120,11 @@ void TDmConexao::DefinirPedidoDiretorio(PedidoDiretorio pedido)
     m_pedido = std::move(pedido);
 }
 
+void TDmConexao::DefinirPedidoLogin(PedidoLogin pedido)
+{
+    m_pedidoLogin = std::move(pedido);
+}
+
 void TDmConexao::Progresso(int valor)
 {
     if (m_barra)
@@ -132,7 +139,52 @@ void TDmConexao::Conectar()
         m_encerrar = true;
         return;
     }
+    if (m_usaServidor) {
+        // The server keeps its own files in order: nothing to compact.
+        Progresso(80);
+        AbrirServidor();
+        if (!ADOConnection.isOpen())
+            return;
+    } else {
+        AbrirArquivo();
+    }
 
+    CarregarOperadora();
+
+    m_semPermissao = TesteGravacao();
+    if (m_semPermissao)
+        MyMessageDlg(m_usaServidor ? QStringLiteral("Você não possui permissão para gravar dados no banco de dados do servidor.")
+                                   : QStringLiteral("Você não possui permissão para gravar dados na pasta onde o banco de "
+                                                    "dados está armazenado."),
+                     MsgDlgType::Error, MsgDlgBtn::Ok);
+}
+
+void TDmConexao::AbrirServidor()
+{
+    ADOConnection.close();
+    ADOConnection.setServer(m_servidor);
+    while (true) {
+        try {
+            ADOConnection.open();
+            return;
+        } catch (const ServerLoginError &erro) {
+            if (!erro.login() || !m_pedidoLogin)
+                throw;
+            const std::optional<LoginServidor> login =
+                m_pedidoLogin(ADOConnection.displayName(), m_servidor.effectiveUser(), erro.message());
+            if (!login) {
+                m_encerrar = true;
+                return;
+            }
+            m_servidor.user = login->usuario;
+            ADOConnection.setServer(m_servidor);
+            ADOConnection.setPassword(login->senha);
+        }
+    }
+}
+
+void TDmConexao::AbrirArquivo()
+{
     // SQLite would take an empty file for a new database and write one into it.
     const QFileInfo arquivo(CaminhoBanco());
     if (arquivo.isFile() && arquivo.size() == 0)
@@ -146,13 +198,6 @@ void TDmConexao::Conectar()
     ADOConnection.close();
     ADOConnection.setDatabasePath(CaminhoBanco());
     ADOConnection.open();
-
-    CarregarOperadora();
-
-    m_semPermissao = TesteGravacao();
-    if (m_semPermissao)
-        MyMessageDlg(QStringLiteral("Você não possui permissão para gravar dados na pasta onde o banco de dados está armazenado."),
-                     MsgDlgType::Error, MsgDlgBtn::Ok);
 }
 
 void TDmConexao::DefinirArquivoBanco(const QString &caminho)
@@ -160,6 +205,17 @@ void TDmConexao::DefinirArquivoBanco(const QString &caminho)
     const QFileInfo arquivo(caminho);
     m_arquivoBanco = arquivo.absoluteFilePath();
     m_diretorioBanco = comSeparador(arquivo.absolutePath());
+}
+
+void TDmConexao::DefinirServidor(const ServerAddress &endereco)
+{
+    m_servidor = endereco;
+    m_servidorDefinido = true;
+}
+
+QString TDmConexao::DescricaoBanco() const
+{
+    return m_usaServidor ? ADOConnection.displayName() : CaminhoBanco();
 }
 
 QString TDmConexao::PastaConfiguracaoUsuario()
@@ -184,6 +240,17 @@ bool TDmConexao::LocalizarBanco()
     m_diretorioPrograma = comSeparador(QDir::cleanPath(m_diretorioExecutavel));
     m_porUsuario = !pastaGravavel(m_diretorioPrograma);
     m_diretorioIni = m_porUsuario ? PastaConfiguracaoUsuario() : m_diretorioPrograma;
+    // A file named for this run comes first, then a server named for it,
+    // then the installation's server.
+    if (m_arquivoBanco.isEmpty() && !m_servidorDefinido && InstallationSettings::motor() == Engine::PostgreSQL) {
+        m_servidor = InstallationSettings::servidor();
+        m_servidorDefinido = true;
+    }
+    m_usaServidor = m_arquivoBanco.isEmpty() && m_servidorDefinido;
+    if (m_usaServidor) {
+        ADOConnection.setServer(m_servidor);
+        return true;
+    }
     if (!m_arquivoBanco.isEmpty())
         return QFileInfo(m_arquivoBanco).isFile();
     if (QFileInfo::exists(CaminhoIni())) {
@@ -260,9 +327,10 @@ void TDmConexao::CarregarOperadora()
         AbrirConsulta(QStringLiteral("SELECT * FROM TB_OPERADORA"));
     } catch (const DbError &erro) {
         throw DbError(FailureText::withDetail(
-            QStringLiteral("Não foi possível ler os dados da operadora no banco de dados '%1': o arquivo não tem a "
-                           "estrutura do DUNO ou está danificado.")
-                .arg(CaminhoBanco()),
+            QStringLiteral("Não foi possível ler os dados da operadora no banco de dados '%1': %2")
+                .arg(DescricaoBanco(), m_usaServidor ? QStringLiteral("ele não tem a estrutura do DUNO.")
+                                                     : QStringLiteral("o arquivo não tem a estrutura do DUNO ou está "
+                                                                      "danificado.")),
             erro.message()));
     }
     TOperadora operadora;
@@ -275,7 +343,7 @@ void TDmConexao::CarregarOperadora()
 
 bool TDmConexao::TesteGravacao()
 {
-    if (pastaSomenteLeitura(m_diretorioBanco))
+    if (!m_usaServidor && pastaSomenteLeitura(m_diretorioBanco))
         return true;
     try {
         IniciarTransacao();

@@ -12,13 +12,25 @@
 
 // The connection data module: finds duno.mdb through duno.ini, compacts it,
 // opens the program's one connection, loads the operator and checks that
-// the database folder is writable.
+// the database folder is writable. When the installation settings name a
+// PostgreSQL server (instalacao.ini, [Servidor]), it connects there instead,
+// asking for the user's name and password when the server wants them.
 class TDmConexao
 {
 public:
     // Asks the user for the folder that holds the given file name; the
     // chosen folder ends in a separator, nothing when the user cancels.
     using PedidoDiretorio = std::function<std::optional<QString>(const QString &nomeArquivo)>;
+    // Asks the user to log in to the server (its name as messages give it),
+    // saying why: the server wants a password, or refused the one given.
+    // Nothing when the user gives up.
+    struct LoginServidor
+    {
+        QString usuario;
+        QString senha;
+    };
+    using PedidoLogin =
+        std::function<std::optional<LoginServidor>(const QString &servidor, const QString &usuario, const QString &motivo)>;
 
     static inline const QString NomeArquivoBanco = QStringLiteral("duno.mdb");
     static inline const QString NomeArquivoIni = QStringLiteral("duno.ini");
@@ -46,6 +58,7 @@ public:
     bool ConectarModo(Connection &conexao, bool exclusivo, int tentativas, std::optional<DbError> *falha = nullptr);
     void DefinirBarraProgresso(std::function<void(int)> barra);
     void DefinirPedidoDiretorio(PedidoDiretorio pedido);
+    void DefinirPedidoLogin(PedidoLogin pedido);
     void Conectar();
     // Finds the database folder as the start-up does: duno.ini, else duno.mdb
     // beside the program (written to duno.ini), else the folder request.
@@ -58,6 +71,14 @@ public:
     // duno.ini is then neither read nor written, and a missing file is not
     // located (never created).
     void DefinirArquivoBanco(const QString &caminho);
+    // Works on this server database instead of the installation's; duno.ini
+    // is then neither read nor written.
+    void DefinirServidor(const ServerAddress &endereco);
+    // Whether the database is on a server; known once it was located.
+    bool UsaServidor() const { return m_usaServidor; }
+    // How messages name the database: the file's path, or the server's
+    // database ("duno em servidor:5432").
+    QString DescricaoBanco() const;
 
     QString DiretorioPrograma() const { return m_diretorioPrograma; }
     // Whether this user's files are kept apart from the program's folder,
@@ -84,6 +105,8 @@ private:
     bool PedirDiretorio();
     bool GravarConfiguracaoPadrao();
     void CompactarBanco();
+    void AbrirServidor();
+    void AbrirArquivo();
     void CarregarOperadora();
     bool TesteGravacao();
     void Progresso(int valor);
@@ -96,8 +119,12 @@ private:
     bool m_porUsuario = false;
     QString m_diretorioBanco;
     QString m_arquivoBanco;
+    bool m_usaServidor = false;
+    bool m_servidorDefinido = false;
+    ServerAddress m_servidor;
     std::function<void(int)> m_barra;
     PedidoDiretorio m_pedido;
+    PedidoLogin m_pedidoLogin;
     bool m_encerrar = false;
     bool m_semPermissao = false;
 };

@@ -44,7 +44,8 @@ done
 manual="$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$raiz/usr/share/man/man1/duno-cli.1.gz" 2>/dev/null | sed 's/‐/-/g')"
 while read -r palavra; do
     grep -qF -- "$palavra" <<< "$manual" || falhar "duno-cli(1) não fala de $palavra"
-done < <("$raiz/usr/lib/duno/duno-cli" --help | grep -oE '(--?[a-z]+|backup|restore|importar|criticar|gerar|relatorio-planos)' | sort -u)
+done < <("$raiz/usr/lib/duno/duno-cli" --help \
+    | grep -oE '(copiar-(para|do)-servidor|--?[a-z]+|backup|restore|importar|criticar|gerar|relatorio-planos)' | sort -u)
 
 # The completion, as bash runs it for "duno-cli <words><TAB>".
 completar() {
@@ -55,9 +56,12 @@ completar() {
         printf "%s\n" "${COMPREPLY[@]}" | sort' _ "$raiz/usr/share/bash-completion/completions/duno-cli" "$@"
 }
 (cd "$raiz" && mkdir -p dados && touch dados/plano1.dux dados/plano2.dux)
-[ "$(completar duno-cli '')" = "$(printf '%s\n' backup criticar gerar importar relatorio-planos restore)" ] \
+[ "$(completar duno-cli '')" = "$(printf '%s\n' backup copiar-do-servidor copiar-para-servidor criticar gerar importar \
+    relatorio-planos restore)" ] \
     || falhar "comandos: $(completar duno-cli '')"
 [ "$(completar duno-cli --b)" = "--banco" ] || falhar "opção --banco"
+[ "$(completar duno-cli --servidor 'host=x' cop)" = "$(printf '%s\n' copiar-do-servidor copiar-para-servidor)" ] \
+    || falhar "comando depois de --servidor"
 [ "$(completar duno-cli --sim ge)" = "gerar" ] || falhar "comando depois de opção"
 [ "$(completar duno-cli --banco x.mdb gerar --)" = "$(printf '%s\n' --fase --pasta)" ] || falhar "opções de gerar"
 [ "$(completar duno-cli importar '')" = "$(printf '%s\n' 1 2 3)" ] || falhar "fases de importar"

@@ -36,7 +36,7 @@ erros="$(lintian --tag-display-limit 0 "$deb" 2>/dev/null | grep '^E:' || true)"
 versao="$("$raiz/usr/bin/duno-cli" --version)"
 [ "$versao" = "duno-cli $(dpkg-deb -f "$deb" Version)" ] || falhar "duno-cli --version: $versao"
 [ "$("$raiz/usr/bin/duno" --version)" = "duno $(dpkg-deb -f "$deb" Version)" ] || falhar "duno --version"
-"$raiz/usr/bin/duno-cli" --help | grep -q 'duno-cli \[--sim\] \[--banco ARQUIVO\] importar FASE ARQUIVO' \
+"$raiz/usr/bin/duno-cli" --help | grep -q 'duno-cli \[--sim\] \[--banco ARQUIVO | --servidor ENDERECO\] importar FASE ARQUIVO' \
     || falhar "duno-cli --help"
 
 [ "$falhas" -eq 0 ]

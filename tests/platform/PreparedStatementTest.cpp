@@ -98,12 +98,12 @@ TEST_F(PreparedStatementTest, ARefusedRowTellsTheEnginesCodeAsTheRefusalMessages
     inserir.bind(1, QStringLiteral("b"));
     EXPECT_FALSE(inserir.exec());
     EXPECT_EQ(inserir.lastError().nativeErrorCode(), QString::number(SQLITE_CONSTRAINT_PRIMARYKEY));
-    EXPECT_EQ(updateRefusal(inserir.lastError(), UpdateKind::Insert).kind, UpdateErrorKind::KeyViolation);
+    EXPECT_EQ(updateRefusal(inserir.lastError(), UpdateKind::Insert, Engine::SQLite).kind, UpdateErrorKind::KeyViolation);
 
     inserir.bind(0, 2);
     inserir.bind(1, QVariant());
     EXPECT_FALSE(inserir.exec());
-    EXPECT_TRUE(updateRefusal(inserir.lastError(), UpdateKind::Insert)
+    EXPECT_TRUE(updateRefusal(inserir.lastError(), UpdateKind::Insert, Engine::SQLite)
                     .message.startsWith(QStringLiteral("Um campo obrigatório deste registro ficou sem valor.")));
 
     // The statement serves again after a refusal.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "db/ServerAddress.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class ConsolePresenter;
 
@@ -19,12 +22,14 @@ struct ContextoCli
     bool respostaSim = false;
     // --banco ARQUIVO: this database file instead of the one duno.ini points to.
     QString banco;
+    // --servidor ENDERECO: this server database instead of the installation's.
+    std::optional<ServerAddress> servidor;
     // What follows the command's name.
     QStringList argumentos;
 };
 
 // One command of duno-cli: its name, its usage lines (after
-// "duno-cli [--sim] [--banco ARQUIVO] ") and what runs it. executar returns
+// "duno-cli [--sim] [--banco ARQUIVO | --servidor ENDERECO] ") and what runs it. executar returns
 // the exit status; SaidaUso for wrong arguments. A command that draws pages
 // (fonts, pictures) runs under a GUI application on the offscreen platform,
 // which needs no display; the others under a core application.

@@ -9,3 +9,5 @@ int ExecutarImportar(ContextoCli &contexto);
 int ExecutarRelatorioPlanos(ContextoCli &contexto);
 int ExecutarCriticar(ContextoCli &contexto);
 int ExecutarGerar(ContextoCli &contexto);
+int ExecutarCopiarParaServidor(ContextoCli &contexto);
+int ExecutarCopiarDoServidor(ContextoCli &contexto);

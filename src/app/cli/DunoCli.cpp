@@ -1,6 +1,7 @@
 // The command-line entry: the program's operations without windows, on the
-// database that duno.ini beside the program points to or the one --banco
-// names, with the same code and messages as the windows.
+// database that duno.ini beside the program points to (or the server the
+// installation settings name), or the one --banco or --servidor names, with
+// the same code and messages as the windows.
 #include "ComandoCli.h"
 #include "ComandosCli.h"
 #include "ConsolePresenter.h"
@@ -27,16 +28,21 @@ const ComandoCli Comandos[] = {
     {"criticar", "criticar [--fase N]", ExecutarCriticar},
     {"gerar", "gerar [--fase N] [--pasta PASTA]", ExecutarGerar},
     {"relatorio-planos", "relatorio-planos [--plano CODIGO] ARQUIVO.pdf", ExecutarRelatorioPlanos, true},
+    {"copiar-para-servidor", "copiar-para-servidor", ExecutarCopiarParaServidor},
+    {"copiar-do-servidor", "copiar-do-servidor ARQUIVO", ExecutarCopiarDoServidor},
 };
 
 void EscreverUso(std::FILE *saida)
 {
     std::fputs("uso:\n", saida);
     for (const ComandoCli &comando : Comandos)
-        std::fprintf(saida, "  duno-cli [--sim] [--banco ARQUIVO] %s\n", comando.uso);
+        std::fprintf(saida, "  duno-cli [--sim] [--banco ARQUIVO | --servidor ENDERECO] %s\n", comando.uso);
     std::fputs("  duno-cli --help | -h | --version\n"
                "  --sim       responde \"Sim\" às perguntas (sem ela, a resposta é \"Não\")\n"
                "  --banco     usa este arquivo de dados em vez do indicado no duno.ini\n"
+               "  --servidor  usa este banco de dados num servidor PostgreSQL em vez do indicado no\n"
+               "              instalacao.ini (\"host=servidor dbname=duno\" ou \"postgresql://servidor/duno\";\n"
+               "              a senha vem de ~/.pgpass ou de PGPASSWORD)\n"
                "  --help, -h  mostra este texto\n"
                "  --version   mostra a versão do programa\n",
                saida);
@@ -86,14 +92,24 @@ int main(int argc, char **argv)
 
     bool respostaSim = false;
     QString banco;
+    std::optional<ServerAddress> servidor;
     while (!argumentos.isEmpty() && argumentos.first().startsWith(QLatin1String("--"))) {
         const QString opcao = argumentos.takeFirst();
-        if (opcao == QLatin1String("--sim"))
+        if (opcao == QLatin1String("--sim")) {
             respostaSim = true;
-        else if (opcao == QLatin1String("--banco") && !argumentos.isEmpty() && banco.isEmpty())
+        } else if (opcao == QLatin1String("--banco") && !argumentos.isEmpty() && banco.isEmpty()) {
             banco = argumentos.takeFirst();
-        else
+        } else if (opcao == QLatin1String("--servidor") && !argumentos.isEmpty() && !servidor) {
+            ServerAddress endereco;
+            QString erro;
+            if (!ServerAddress::parse(argumentos.takeFirst(), &endereco, &erro)) {
+                std::fprintf(stderr, "duno-cli: %s.\n", qUtf8Printable(erro));
+                return SaidaUso;
+            }
+            servidor = endereco;
+        } else {
             return uso();
+        }
     }
     if (argumentos.isEmpty())
         return uso();
@@ -115,7 +131,7 @@ int main(int argc, char **argv)
 
     ConsolePresenter console(respostaSim);
     setPresenter(&console);
-    ContextoCli contexto{console, respostaSim, banco, argumentos};
+    ContextoCli contexto{console, respostaSim, banco, servidor, argumentos};
     const int saida = comando->executar(contexto);
     return saida == SaidaUso ? uso() : saida;
 }

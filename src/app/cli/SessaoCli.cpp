@@ -12,6 +12,8 @@ SessaoCli::SessaoCli(const ContextoCli &contexto) : m_contexto(contexto)
 {
     if (!contexto.banco.isEmpty())
         conexao.DefinirArquivoBanco(contexto.banco);
+    if (contexto.servidor)
+        conexao.DefinirServidor(*contexto.servidor);
 }
 
 SessaoCli::~SessaoCli()

@@ -384,7 +384,7 @@ void ClientDataSet::defineFieldsFromQuery(const QSqlQuery &query, const QString 
     for (int c = 0; c < record.count(); ++c) {
         const QString name = record.fieldName(c);
         int size = 0;
-        FieldType type = DataSetProvider::declaredType(query, c, &size);
+        FieldType type = m_provider->declaredType(query, c, &size);
         if (type == FieldType::Unknown) {
             const int id = record.field(c).metaType().id();
             type = id == QMetaType::Int || id == QMetaType::LongLong ? FieldType::Integer

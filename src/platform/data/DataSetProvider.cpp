@@ -8,8 +8,6 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlResult>
-#include <sqlite3.h>
 
 namespace {
 QString engineMessage(const QSqlError &error)
@@ -48,31 +46,11 @@ const TableInfo &DataSetProvider::tableInfo(const QString &table) const
     if (const auto it = m_tables.constFind(key); it != m_tables.cend())
         return *it;
     TableInfo info;
-    QSqlQuery q(m_connection.database());
-    q.prepare(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"));
-    q.addBindValue(table);
-    if (!q.exec())
-        throw DbError(engineMessage(q.lastError()));
-    QList<QPair<int, QString>> pk;
-    QString pkType;
-    while (q.next()) {
-        info.columns << q.value(0).toString();
-        if (q.value(2).toInt() > 0) {
-            pk.append({q.value(2).toInt(), q.value(0).toString()});
-            pkType = q.value(1).toString();
-        }
-    }
-    std::sort(pk.begin(), pk.end());
-    for (const auto &p : pk)
-        info.primaryKey << p.second;
-    if (info.primaryKey.size() == 1 && pkType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
-        info.rowIdAlias = info.primaryKey.first();
-        QSqlQuery ddl(m_connection.database());
-        ddl.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
-        ddl.addBindValue(table);
-        if (ddl.exec() && ddl.next())
-            info.autoIncrement = ddl.value(0).toString().contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
-    }
+    info.columns = m_connection.columnNames(table);
+    const Connection::KeyDescription described = m_connection.describeKey(table);
+    info.primaryKey = described.primaryKey;
+    info.rowIdAlias = described.numbered;
+    info.autoIncrement = described.autoIncrement;
     return *m_tables.insert(key, info);
 }
 
@@ -89,13 +67,9 @@ void DataSetProvider::execute(QSqlQuery &query, const QString &statement,
         throw DbError(engineMessage(query.lastError()));
 }
 
-FieldType DataSetProvider::declaredType(const QSqlQuery &query, int column, int *size)
+FieldType DataSetProvider::declaredType(const QSqlQuery &query, int column, int *size) const
 {
     *size = 0;
-    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
-        return FieldType::Unknown;
-    auto *stmt = *static_cast<sqlite3_stmt *const *>(handle.constData());
-    const char *declared = stmt ? sqlite3_column_decltype(stmt, column) : nullptr;
-    return declared ? fieldTypeFromDeclared(QString::fromUtf8(declared), size) : FieldType::Unknown;
+    const QString declared = m_connection.declaredType(query, column);
+    return declared.isNull() ? FieldType::Unknown : fieldTypeFromDeclared(declared, size);
 }

@@ -16,8 +16,8 @@ struct TableInfo
 {
     QStringList columns;
     QStringList primaryKey;
-    QString rowIdAlias;         // an INTEGER PRIMARY KEY column: the engine fills it when null
-    bool autoIncrement = false; // declared AUTOINCREMENT
+    QString rowIdAlias;         // a column the engine numbers when an insert leaves it null
+    bool autoIncrement = false; // the engine never gives a number twice (AUTOINCREMENT, identity)
     bool hasColumn(const QString &name) const { return columns.contains(name, Qt::CaseInsensitive); }
 };
 
@@ -64,7 +64,7 @@ public:
     void execute(QSqlQuery &query, const QString &statement,
                  const std::function<QVariant(const QString &name)> &paramValue) const;
     // The type a result column was declared with, Unknown for expressions.
-    static FieldType declaredType(const QSqlQuery &query, int column, int *size);
+    FieldType declaredType(const QSqlQuery &query, int column, int *size) const;
 
 private:
     Connection &m_connection;

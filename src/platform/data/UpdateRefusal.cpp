@@ -5,8 +5,6 @@
 
 #include <QSqlError>
 
-#include <sqlite3.h>
-
 namespace {
 
 QString foreignKeySentence(UpdateKind kind)
@@ -35,32 +33,30 @@ QString keyViolationMessage()
     return QStringLiteral("Key violation.");
 }
 
-UpdateRefusal updateRefusal(const QSqlError &error, UpdateKind kind)
+UpdateRefusal updateRefusal(const QSqlError &error, UpdateKind kind, Engine engine)
 {
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok);
     const QString detail = DbErrorText::engineDetail(error);
-    if (!ok)
-        return {UpdateErrorKind::Other, detail};
     QString sentence;
-    switch (code) {
-    case SQLITE_CONSTRAINT_PRIMARYKEY:
-    case SQLITE_CONSTRAINT_UNIQUE:
+    switch (DbErrorText::violatedConstraint(error, engine)) {
+    case DbErrorText::Constraint::Key:
         return {UpdateErrorKind::KeyViolation, keyViolationMessage()};
-    case SQLITE_CONSTRAINT_NOTNULL:
+    case DbErrorText::Constraint::NotNull:
         sentence = QStringLiteral("Um campo obrigatório deste registro ficou sem valor.");
         break;
-    case SQLITE_CONSTRAINT_FOREIGNKEY:
+    case DbErrorText::Constraint::ForeignKey:
         sentence = foreignKeySentence(kind);
         break;
-    case SQLITE_CONSTRAINT_CHECK:
+    case DbErrorText::Constraint::Check:
         sentence = QStringLiteral("Um valor deste registro não é aceito pelo banco de dados.");
         break;
-    default:
-        sentence = (code & 0xff) == SQLITE_CONSTRAINT
-                       ? QStringLiteral("O banco de dados recusou a gravação deste registro.")
-                       : FailureText::joinCause(QStringLiteral("Não foi possível gravar este registro"),
-                                                DbErrorText::engineCause(error));
+    case DbErrorText::Constraint::Other:
+        sentence = QStringLiteral("O banco de dados recusou a gravação deste registro.");
+        break;
+    case DbErrorText::Constraint::None:
+        if (error.nativeErrorCode().isEmpty())
+            return {UpdateErrorKind::Other, detail};
+        sentence = FailureText::joinCause(QStringLiteral("Não foi possível gravar este registro"),
+                                          DbErrorText::engineCause(error, engine));
         break;
     }
     return {UpdateErrorKind::Other, FailureText::withDetail(sentence, detail)};

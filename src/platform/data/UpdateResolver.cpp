@@ -7,6 +7,7 @@
 #include "db/DbError.h"
 #include "db/DbErrorText.h"
 #include "db/PreparedStatement.h"
+#include "db/SqlDialect.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -126,6 +127,15 @@ void UpdateResolver::rowSavepoint(int which)
         throw DbError(DbErrorText::engineDetail(statement.lastError()));
 }
 
+QVariant UpdateResolver::insertedNumber(QSqlQuery &insert) const
+{
+    if (m_connection.engine() == Engine::SQLite)
+        return insert.lastInsertId();
+    const QVariant number = insert.next() ? insert.value(0) : QVariant();
+    insert.finish();
+    return number;
+}
+
 QSqlQuery &UpdateResolver::statement(const QString &sql)
 {
     auto it = m_statements.find(sql);
@@ -140,8 +150,8 @@ QSqlQuery &UpdateResolver::statement(const QString &sql)
 
 void UpdateResolver::exec(const QString &sql)
 {
-    QSqlQuery &q = statement(sql);
-    if (!q.exec())
+    QSqlQuery q(m_connection.database());
+    if (!q.exec(sql))
         throw DbError(engineMessage(q.lastError()));
 }
 
@@ -300,6 +310,7 @@ void UpdateResolver::writeRow(ClientDataSet &ds, RowId row)
             sql = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(map.table)
                                     : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                           .arg(map.table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+            sql += SqlDialect::returning(m_connection.engine(), map.info->rowIdAlias);
             try {
                 cached = &statement(sql);
             } catch (const DbError &e) {
@@ -340,7 +351,7 @@ void UpdateResolver::writeRow(ClientDataSet &ds, RowId row)
         for (int i = 0; i < binds.size(); ++i)
             q->bindValue(i, binds.at(i));
         if (!q->exec()) {
-            const UpdateRefusal refusal = updateRefusal(q->lastError(), kind);
+            const UpdateRefusal refusal = updateRefusal(q->lastError(), kind, m_connection.engine());
             errorKind = refusal.kind;
             failure = refusal.message;
         } else if (kind != UpdateKind::Insert && q->numRowsAffected() == 0) {
@@ -360,7 +371,7 @@ void UpdateResolver::writeRow(ClientDataSet &ds, RowId row)
         const int i = ds.fieldIndex(map.info->rowIdAlias);
         if (i >= 0 && ds.m_fields[size_t(i)].cell >= 0 && cells[ds.m_fields[size_t(i)].cell].isNull())
             setCell(ds, row, ds.m_fields[size_t(i)].cell,
-                    coerceValue(q->lastInsertId(), ds.m_fields[size_t(i)].def.type, map.info->rowIdAlias));
+                    coerceValue(insertedNumber(*q), ds.m_fields[size_t(i)].def.type, map.info->rowIdAlias));
     }
     rowSavepoint(Release);
     m_written.push_back({&ds, row});

@@ -74,6 +74,8 @@ private:
     void setCell(ClientDataSet &ds, RowId row, int cell, const QVariant &value);
     void takeNewKey(ClientDataSet &ds, RowId row);
     QSqlQuery &statement(const QString &sql);
+    // The number the engine gave the row the insert wrote.
+    QVariant insertedNumber(QSqlQuery &insert) const;
     void exec(const QString &sql);
     // The savepoint around each record, run straight on the engine: it is
     // as frequent as the records themselves.

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "DbErrorText.h"
+#include "SqlDialect.h"
 #include "SqlFunctions.h"
 #include "text/FailureText.h"
 
@@ -10,6 +11,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <QUrl>
 #include <cerrno>
 #include <sqlite3.h>
@@ -23,8 +25,9 @@ QString cannotOpen(const QString &path)
 
 DbError engineFailure(const QString &path, const QSqlError &error)
 {
-    return DbError(FailureText::withDetail(FailureText::joinCause(cannotOpen(path), DbErrorText::engineCause(error)),
-                                           DbErrorText::engineDetail(error)));
+    return DbError(FailureText::withDetail(
+        FailureText::joinCause(cannotOpen(path), DbErrorText::engineCause(error, Engine::SQLite)),
+        DbErrorText::engineDetail(error)));
 }
 
 // The cause of an engine failure; a write or read the system refused says
@@ -35,22 +38,29 @@ QString causeOf(int primaryCode, int systemError)
         && (primaryCode == SQLITE_IOERR || primaryCode == SQLITE_FULL || primaryCode == SQLITE_CANTOPEN))
         return FailureText::systemCause(systemError);
     QSqlError error(QString(), QString(), QSqlError::StatementError, QString::number(primaryCode));
-    return DbErrorText::engineCause(error);
+    return DbErrorText::engineCause(error, Engine::SQLite);
 }
 
-// A transaction the engine refused; a file busy with another copy's write
-// past the busy wait gets a sentence of its own.
-DbError transactionFailure(const QString &sentence, const QSqlError &error, sqlite3 *native)
+// A transaction the engine refused; another copy in the way past the
+// engine's wait gets a sentence of its own.
+DbError transactionFailure(const QString &sentence, const QSqlError &error, const QSqlDatabase &db, Engine engine)
 {
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
-    if (ok && (code == SQLITE_BUSY || code == SQLITE_LOCKED))
+    if (DbErrorText::isBusy(error, engine))
         return DbError(FailureText::withDetail(
             sentence + QStringLiteral(": outra cópia do programa está gravando nele neste momento. "
                                       "Aguarde alguns instantes e tente novamente."),
             DbErrorText::engineDetail(error)),
             DbError::Cause::Busy);
-    const QString cause = ok ? causeOf(code, native ? sqlite3_system_errno(native) : 0) : QString();
+    QString cause;
+    if (engine == Engine::PostgreSQL) {
+        cause = DbErrorText::engineCause(error, engine);
+    } else {
+        bool ok = false;
+        const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+        sqlite3 *native = nativeHandle(db);
+        if (ok)
+            cause = causeOf(code, native ? sqlite3_system_errno(native) : 0);
+    }
     return DbError(FailureText::withDetail(FailureText::joinCause(sentence, cause), DbErrorText::engineDetail(error)));
 }
 
@@ -82,7 +92,19 @@ Connection::~Connection()
 
 void Connection::setDatabasePath(const QString &path)
 {
+    m_engine = Engine::SQLite;
     m_path = path;
+}
+
+void Connection::setServer(const ServerAddress &address)
+{
+    m_engine = Engine::PostgreSQL;
+    m_server = address;
+}
+
+QString Connection::displayName() const
+{
+    return m_engine == Engine::SQLite ? m_path : m_server.displayName();
 }
 
 bool Connection::setShareMode(ShareMode mode)
@@ -106,6 +128,14 @@ QSqlDatabase Connection::database() const
 void Connection::open()
 {
     close();
+    if (m_engine == Engine::PostgreSQL)
+        openServer();
+    else
+        openFile();
+}
+
+void Connection::openFile()
+{
     if (!QFileInfo::exists(m_path))
         throw DbError(FailureText::joinCause(cannotOpen(m_path), QStringLiteral("o arquivo não existe")));
 
@@ -194,6 +224,9 @@ bool Connection::setSavepointJournalsInMemory(bool inMemory)
 {
     if (m_inTransaction)
         return false;
+    // The server keeps no journal file per savepoint.
+    if (m_engine == Engine::PostgreSQL)
+        return true;
     QSqlQuery q(database());
     return q.exec(inMemory ? QStringLiteral("PRAGMA temp_store = MEMORY") : QStringLiteral("PRAGMA temp_store = DEFAULT"));
 }
@@ -218,6 +251,7 @@ QSqlQuery &Connection::preparedQuery(const QString &sql)
 void Connection::close()
 {
     m_prepared.clear();
+    m_serverTypes.clear();
     if (QSqlDatabase::contains(m_name)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -233,11 +267,11 @@ void Connection::close()
 void Connection::beginTransaction(TransactionKind kind)
 {
     QSqlQuery begin(database());
-    if (!begin.exec(kind == TransactionKind::Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
-        throw transactionFailure(kind == TransactionKind::Write
-                                     ? QStringLiteral("Não foi possível iniciar a gravação no banco de dados")
-                                     : QStringLiteral("Não foi possível iniciar a leitura do banco de dados"),
-                                 begin.lastError(), nativeHandle(database()));
+    const bool write = kind == TransactionKind::Write;
+    if (!begin.exec(write ? SqlDialect::beginWrite(m_engine) : SqlDialect::beginRead(m_engine)))
+        throw transactionFailure(write ? QStringLiteral("Não foi possível iniciar a gravação no banco de dados")
+                                       : QStringLiteral("Não foi possível iniciar a leitura do banco de dados"),
+                                 begin.lastError(), database(), m_engine);
     m_inTransaction = true;
 }
 
@@ -246,7 +280,7 @@ void Connection::commit()
     QSqlQuery commit(database());
     if (!commit.exec(QStringLiteral("COMMIT")))
         throw transactionFailure(QStringLiteral("Não foi possível concluir a gravação no banco de dados"),
-                                 commit.lastError(), nativeHandle(database()));
+                                 commit.lastError(), database(), m_engine);
     m_inTransaction = false;
 }
 
@@ -254,18 +288,23 @@ void Connection::rollback()
 {
     m_inTransaction = false;
     QSqlDatabase db = database();
-    // The engine may have rolled back already (a full disk, say): nothing
-    // is left to undo then.
-    if (nativeHandle(db) && sqlite3_get_autocommit(nativeHandle(db)))
+    // The engine may have rolled back already (a full disk, a lost
+    // connection): nothing is left to undo then.
+    if (m_engine == Engine::SQLite ? nativeHandle(db) && sqlite3_get_autocommit(nativeHandle(db))
+                                   : serverTransactionState().isEmpty())
         return;
     QSqlQuery rollback(db);
     if (!rollback.exec(QStringLiteral("ROLLBACK")))
         throw transactionFailure(QStringLiteral("Não foi possível desfazer a gravação no banco de dados"),
-                                 rollback.lastError(), nativeHandle(db));
+                                 rollback.lastError(), db, m_engine);
 }
 
 void Connection::backupTo(const QString &target)
 {
+    if (m_engine == Engine::PostgreSQL) {
+        backupServerTo(target);
+        return;
+    }
     sqlite3 *source = nativeHandle(database());
     if (!source)
         throw DbError(QStringLiteral("Não foi possível copiar o banco de dados '%1': ele não está aberto.").arg(m_path));
@@ -320,6 +359,8 @@ QStringList Connection::activity() const
 QStringList databaseActivity(const QSqlDatabase &db)
 {
     QStringList found;
+    if (pg_conn *server = serverHandle(db))
+        return serverActivity(server);
     sqlite3 *native = nativeHandle(db);
     if (!native)
         return found;
@@ -335,6 +376,8 @@ QStringList databaseActivity(const QSqlDatabase &db)
 
 QStringList Connection::tableNames() const
 {
+    if (m_engine == Engine::PostgreSQL)
+        return serverNames(ServerCatalog::Tables);
     QSqlQuery q(database());
     if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
                                "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name")))
@@ -347,6 +390,8 @@ QStringList Connection::tableNames() const
 
 QStringList Connection::columnNames(const QString &table) const
 {
+    if (m_engine == Engine::PostgreSQL)
+        return serverNames(ServerCatalog::Columns, table);
     QSqlQuery q(database());
     q.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"));
     q.addBindValue(table);
@@ -356,6 +401,68 @@ QStringList Connection::columnNames(const QString &table) const
     while (q.next())
         names << q.value(0).toString();
     return names;
+}
+
+QStringList Connection::indexNames() const
+{
+    if (m_engine == Engine::PostgreSQL)
+        return serverNames(ServerCatalog::Indexes);
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name")))
+        throw DbError(q.lastError().text());
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+Connection::KeyDescription Connection::describeKey(const QString &table) const
+{
+    if (m_engine == Engine::PostgreSQL)
+        return describeServerKey(table);
+    KeyDescription key;
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk"));
+    q.addBindValue(table);
+    if (!q.exec())
+        throw DbError(DbErrorText::engineDetail(q.lastError()));
+    QString type;
+    while (q.next()) {
+        key.primaryKey << q.value(0).toString();
+        type = q.value(1).toString();
+    }
+    // Only a key of one column declared INTEGER is the row's own number.
+    if (key.primaryKey.size() != 1 || type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) != 0)
+        return key;
+    key.numbered = key.primaryKey.first();
+    QSqlQuery ddl(database());
+    ddl.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    ddl.addBindValue(table);
+    if (ddl.exec() && ddl.next())
+        key.autoIncrement = ddl.value(0).toString().contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+    return key;
+}
+
+QString Connection::declaredType(const QSqlQuery &query, int column) const
+{
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    if (m_engine == Engine::PostgreSQL) {
+        // Qt's driver registers libpq's types by their struct names.
+        if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_result*") != 0 && qstrcmp(handle.typeName(), "PGresult*") != 0))
+            return {};
+        return declaredServerType(*static_cast<pg_result *const *>(handle.constData()), column);
+    }
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return {};
+    auto *stmt = *static_cast<sqlite3_stmt *const *>(handle.constData());
+    const char *declared = stmt ? sqlite3_column_decltype(stmt, column) : nullptr;
+    return declared ? QString::fromUtf8(declared) : QString();
+}
+
+void Connection::lockNewKeys(const QString &table)
+{
+    if (m_engine == Engine::PostgreSQL)
+        lockServerNewKeys(table);
 }
 
 TransactionGuard::TransactionGuard(Connection &connection, Connection::TransactionKind kind)

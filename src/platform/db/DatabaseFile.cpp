@@ -78,7 +78,7 @@ bool vacuumInto(const QString &path, const QString &target, QString *error)
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
         const QString sentence = QStringLiteral("a cópia compactada não pôde ser gravada");
         if (!db.open()) {
-            fail(error, FailureText::withDetail(FailureText::joinCause(sentence, DbErrorText::engineCause(db.lastError())),
+            fail(error, FailureText::withDetail(FailureText::joinCause(sentence, DbErrorText::engineCause(db.lastError(), Engine::SQLite)),
                                                 DbErrorText::engineDetail(db.lastError())));
         } else {
             try {
@@ -89,7 +89,7 @@ bool vacuumInto(const QString &path, const QString &target, QString *error)
                 q.prepare(QStringLiteral("VACUUM INTO ?"));
                 q.addBindValue(target);
                 ok = q.exec()
-                     || fail(error, FailureText::withDetail(FailureText::joinCause(sentence, DbErrorText::engineCause(q.lastError())),
+                     || fail(error, FailureText::withDetail(FailureText::joinCause(sentence, DbErrorText::engineCause(q.lastError(), Engine::SQLite)),
                                                             DbErrorText::engineDetail(q.lastError())));
                 q.finish();
             } catch (const DbError &e) {

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "ServerStatement.h"
 
 #include <QDateTime>
 
@@ -9,6 +10,10 @@
 
 PreparedStatement::PreparedStatement(const Connection &connection, const QString &sql)
 {
+    if (connection.engine() == Engine::PostgreSQL) {
+        m_server = std::make_unique<ServerStatement>(connection, sql);
+        return;
+    }
     m_engine = nativeHandle(connection.database());
     if (!m_engine)
         throw DbError(QStringLiteral("Conexão sem acesso ao motor SQLite."));
@@ -27,27 +32,37 @@ PreparedStatement::~PreparedStatement()
 
 int PreparedStatement::parameterCount() const
 {
+    if (m_server)
+        return m_server->parameterCount();
     return sqlite3_bind_parameter_count(m_statement);
 }
 
 int PreparedStatement::columnCount() const
 {
+    if (m_server)
+        return m_server->columnCount();
     return sqlite3_column_count(m_statement);
 }
 
 QString PreparedStatement::columnName(int column) const
 {
+    if (m_server)
+        return m_server->columnName(column);
     return QString(static_cast<const QChar *>(sqlite3_column_name16(m_statement, column))).remove(QLatin1Char('"'));
 }
 
 QString PreparedStatement::declaredType(int column) const
 {
+    if (m_server)
+        return m_server->declaredType(column);
     const char *declared = sqlite3_column_decltype(m_statement, column);
     return declared ? QString::fromUtf8(declared) : QString();
 }
 
 void PreparedStatement::bind(int index, const QVariant &value)
 {
+    if (m_server)
+        return m_server->bind(index, value);
     const int position = index + 1;
     if (value.isNull()) {
         sqlite3_bind_null(m_statement, position);
@@ -103,6 +118,8 @@ void PreparedStatement::bind(int index, const QVariant &value)
 
 bool PreparedStatement::exec()
 {
+    if (m_server)
+        return m_server->exec();
     int code = sqlite3_step(m_statement);
     while (code == SQLITE_ROW)
         code = sqlite3_step(m_statement);
@@ -112,6 +129,8 @@ bool PreparedStatement::exec()
 
 bool PreparedStatement::next()
 {
+    if (m_server)
+        return m_server->next();
     const int code = sqlite3_step(m_statement);
     if (code == SQLITE_ROW)
         return true;
@@ -136,6 +155,8 @@ void PreparedStatement::finishRun(int code)
 
 PreparedStatement::ColumnType PreparedStatement::columnType(int column) const
 {
+    if (m_server)
+        return m_server->columnType(column);
     switch (sqlite3_column_type(m_statement, column)) {
     case SQLITE_INTEGER:
         return ColumnType::Integer;
@@ -152,17 +173,23 @@ PreparedStatement::ColumnType PreparedStatement::columnType(int column) const
 
 qlonglong PreparedStatement::integer(int column) const
 {
+    if (m_server)
+        return m_server->integer(column);
     return sqlite3_column_int64(m_statement, column);
 }
 
 QByteArrayView PreparedStatement::utf8(int column) const
 {
+    if (m_server)
+        return m_server->utf8(column);
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
     return QByteArrayView(text, sqlite3_column_bytes(m_statement, column));
 }
 
 QVariant PreparedStatement::value(int column) const
 {
+    if (m_server)
+        return m_server->value(column);
     switch (sqlite3_column_type(m_statement, column)) {
     case SQLITE_INTEGER:
         return QVariant(qlonglong(sqlite3_column_int64(m_statement, column)));
@@ -178,4 +205,14 @@ QVariant PreparedStatement::value(int column) const
         return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column)));
     }
     }
+}
+
+QSqlError PreparedStatement::lastError() const
+{
+    return m_server ? m_server->lastError() : m_error;
+}
+
+int PreparedStatement::rowsAffected() const
+{
+    return m_server ? m_server->rowsAffected() : m_rowsAffected;
 }

@@ -3,8 +3,10 @@
 #include <QSqlError>
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 class Connection;
+class ServerStatement;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -15,7 +17,7 @@ struct sqlite3_stmt;
 // to the engine and reads each row straight from it.
 //
 // It must go before the connection closes. Between two runs it is reset and
-// holds no lock on the database file.
+// holds no lock on the database file. On the server it is a ServerStatement.
 class PreparedStatement
 {
 public:
@@ -56,14 +58,15 @@ public:
     // A text's bytes in UTF-8, valid until the statement steps again.
     QByteArrayView utf8(int column) const;
 
-    QSqlError lastError() const { return m_error; }
+    QSqlError lastError() const;
     // Rows the last successful run inserted, changed or removed.
-    int rowsAffected() const { return m_rowsAffected; }
+    int rowsAffected() const;
 
 private:
     // Ends a run: the engine's refusal (code) kept, the statement cleared.
     void finishRun(int code);
 
+    std::unique_ptr<ServerStatement> m_server;
     sqlite3 *m_engine = nullptr;
     sqlite3_stmt *m_statement = nullptr;
     QSqlError m_error;

@@ -75,6 +75,11 @@ void registerSqlFunctions(QSqlDatabase &db)
     sqlite3 *native = nativeHandle(db);
     if (!native)
         throw DbError(QStringLiteral("Conexão sem acesso ao motor SQLite."));
+    registerSqlFunctions(native);
+}
+
+void registerSqlFunctions(sqlite3 *native)
+{
     check(native, sqlite3_create_function_v2(native, "UCASE", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &ucase,
                                              nullptr, nullptr, nullptr));
     // Replaces the built-in NOCASE on this connection, so the schema keeps

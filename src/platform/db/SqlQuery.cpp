@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "SqlDialect.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -35,8 +36,9 @@ void SqlQuery::clearParams()
 void SqlQuery::open()
 {
     close();
-    QSqlQuery &query = prepared();
-    if (!query.exec())
+    QSqlQuery unprepared(m_connection.database());
+    QSqlQuery &query = runsUnprepared() ? unprepared : prepared();
+    if (!(runsUnprepared() ? query.exec(text()) : query.exec()))
         throw failure(query);
     m_record = query.record();
     const int columns = m_record.count();
@@ -57,17 +59,28 @@ void SqlQuery::open()
 int SqlQuery::execSQL()
 {
     close();
-    QSqlQuery &query = prepared();
-    if (!query.exec())
+    QSqlQuery unprepared(m_connection.database());
+    QSqlQuery &query = runsUnprepared() ? unprepared : prepared();
+    if (!(runsUnprepared() ? query.exec(text()) : query.exec()))
         throw failure(query);
     const int affected = query.numRowsAffected();
     query.finish();
     return affected;
 }
 
+QString SqlQuery::text() const
+{
+    return m_sql.join(QLatin1Char('\n'));
+}
+
+bool SqlQuery::runsUnprepared() const
+{
+    return !SqlDialect::preparable(m_connection.engine(), text());
+}
+
 QSqlQuery &SqlQuery::prepared()
 {
-    QSqlQuery &query = m_connection.preparedQuery(m_sql.join(QLatin1Char('\n')));
+    QSqlQuery &query = m_connection.preparedQuery(text());
     // A value this statement does not set is null, never the last run's.
     const qsizetype placeholders = query.boundValues().size();
     for (qsizetype i = 0; i < placeholders; ++i)

@@ -46,6 +46,10 @@ public:
     QSqlRecord record() const { return m_record; }
 
 private:
+    QString text() const;
+    // A statement the engine's driver cannot prepare runs as it is; it takes
+    // no values.
+    bool runsUnprepared() const;
     // The connection's statement for the text, with this query's values bound.
     QSqlQuery &prepared();
     // The engine's refusal, the statement left ready for the next run.

@@ -64,3 +64,25 @@ QString InstallationSettings::comandoCalculadora()
 {
     return value("ComandoCalculadora", QStringLiteral("galculator"));
 }
+
+QString InstallationSettings::serverValue(const char *key, const QString &defaultValue)
+{
+    QSettings file(filePath(), QSettings::IniFormat);
+    return file.value(QStringLiteral("Servidor/") + QLatin1String(key), defaultValue).toString().trimmed();
+}
+
+Engine InstallationSettings::motor()
+{
+    return serverValue("Motor", QStringLiteral("sqlite")).compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0
+               ? Engine::PostgreSQL
+               : Engine::SQLite;
+}
+
+ServerAddress InstallationSettings::servidor()
+{
+    ServerAddress address;
+    address.host = serverValue("Servidor", QString());
+    address.port = serverValue("Porta", QString()).toInt();
+    address.database = serverValue("Banco", QStringLiteral("duno"));
+    return address;
+}

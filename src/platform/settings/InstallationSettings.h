@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/ServerAddress.h"
+
 #include <QString>
 
 // Values fixed per installation, read from "instalacao.ini" (group
@@ -20,6 +22,14 @@ public:
     static QString sitioFabricante();
     static QString comandoCalculadora();
 
+    // Group [Servidor]: Motor (sqlite, the default, or postgresql), and the
+    // server's Servidor, Porta and Banco (duno by default); empty values are
+    // left to libpq (PGHOST, PGPORT). No user name and no password: each user
+    // connects as their own role, with the password libpq finds or the one
+    // typed at start.
+    static Engine motor();
+    static ServerAddress servidor();
 private:
     static QString value(const char *key, const QString &defaultValue);
+    static QString serverValue(const char *key, const QString &defaultValue);
 };

@@ -1,0 +1,228 @@
+#include "ServerCopy.h"
+
+#include "DbError.h"
+
+#include <libpq-fe.h>
+
+namespace {
+
+constexpr qsizetype FlushSize = 1 << 16;
+
+QString serverMessage(pg_conn *server, PGresult *result)
+{
+    const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const char *detail = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL) : nullptr;
+    const char *context = result ? PQresultErrorField(result, PG_DIAG_CONTEXT) : nullptr;
+    QString text = primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(server)).trimmed();
+    if (detail)
+        text += QLatin1Char(' ') + QString::fromUtf8(detail);
+    if (context)
+        text += QStringLiteral(" (") + QString::fromUtf8(context) + QLatin1Char(')');
+    return text;
+}
+
+// The statements' results up to the end; the first refusal's message.
+QString drainResults(pg_conn *server)
+{
+    QString failure;
+    while (PGresult *result = PQgetResult(server)) {
+        const ExecStatusType status = PQresultStatus(result);
+        if (failure.isEmpty() && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            failure = serverMessage(server, result);
+        PQclear(result);
+    }
+    return failure;
+}
+
+} // namespace
+
+CopyIn::CopyIn(pg_conn *server, const QString &table, const QStringList &columns) : m_server(server)
+{
+    QByteArray sql = "COPY " + table.toUtf8() + " (";
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        sql += (i ? "," : "") + columns.at(i).toUtf8();
+    sql += ") FROM STDIN";
+    PGresult *result = PQexec(m_server, sql.constData());
+    const bool ok = PQresultStatus(result) == PGRES_COPY_IN;
+    const QString failure = ok ? QString() : serverMessage(m_server, result);
+    PQclear(result);
+    if (!ok) {
+        drainResults(m_server);
+        throw DbError(failure);
+    }
+    m_open = true;
+    m_buffer.reserve(FlushSize + 4096);
+}
+
+CopyIn::~CopyIn()
+{
+    if (!m_open)
+        return;
+    PQputCopyEnd(m_server, "cópia interrompida");
+    drainResults(m_server);
+}
+
+void CopyIn::separate()
+{
+    if (!m_first)
+        m_buffer += '\t';
+    m_first = false;
+}
+
+void CopyIn::addNull()
+{
+    separate();
+    m_buffer += "\\N";
+}
+
+void CopyIn::add(QByteArrayView utf8)
+{
+    separate();
+    for (const char c : utf8) {
+        switch (c) {
+        case '\\':
+            m_buffer += "\\\\";
+            break;
+        case '\t':
+            m_buffer += "\\t";
+            break;
+        case '\n':
+            m_buffer += "\\n";
+            break;
+        case '\r':
+            m_buffer += "\\r";
+            break;
+        default:
+            m_buffer += c;
+        }
+    }
+}
+
+void CopyIn::endRow()
+{
+    m_buffer += '\n';
+    m_first = true;
+    if (m_buffer.size() >= FlushSize)
+        flush();
+}
+
+void CopyIn::flush()
+{
+    if (m_buffer.isEmpty())
+        return;
+    if (PQputCopyData(m_server, m_buffer.constData(), int(m_buffer.size())) != 1) {
+        m_open = false;
+        throw DbError(QString::fromUtf8(PQerrorMessage(m_server)).trimmed());
+    }
+    m_buffer.clear();
+}
+
+void CopyIn::finish()
+{
+    flush();
+    m_open = false;
+    if (PQputCopyEnd(m_server, nullptr) != 1)
+        throw DbError(QString::fromUtf8(PQerrorMessage(m_server)).trimmed());
+    const QString failure = drainResults(m_server);
+    if (!failure.isEmpty())
+        throw DbError(failure);
+}
+
+CopyOut::CopyOut(pg_conn *server, const QString &select) : m_server(server)
+{
+    const QByteArray sql = "COPY (" + select.toUtf8() + ") TO STDOUT";
+    PGresult *result = PQexec(m_server, sql.constData());
+    const bool ok = PQresultStatus(result) == PGRES_COPY_OUT;
+    const QString failure = ok ? QString() : serverMessage(m_server, result);
+    PQclear(result);
+    if (!ok) {
+        drainResults(m_server);
+        throw DbError(failure);
+    }
+}
+
+CopyOut::~CopyOut()
+{
+    if (m_line)
+        PQfreemem(m_line);
+    if (!m_done) {
+        // Read to its end: the session takes no other statement before.
+        while (PQgetCopyData(m_server, &m_line, 0) > 0) {
+            PQfreemem(m_line);
+            m_line = nullptr;
+        }
+        drainResults(m_server);
+    }
+}
+
+bool CopyOut::next()
+{
+    if (m_line) {
+        PQfreemem(m_line);
+        m_line = nullptr;
+    }
+    if (m_done)
+        return false;
+    const int length = PQgetCopyData(m_server, &m_line, 0);
+    if (length < 0) {
+        m_line = nullptr;
+        finish();
+        return false;
+    }
+    m_fields.clear();
+    m_null.clear();
+    QByteArray field;
+    const char *p = m_line;
+    const char *end = m_line + length;
+    if (end > p && end[-1] == '\n')
+        --end;
+    bool escapedNull = false;
+    for (; p <= end; ++p) {
+        if (p == end || *p == '\t') {
+            m_null.push_back(escapedNull);
+            m_fields.push_back(escapedNull ? QByteArray() : field);
+            field.clear();
+            escapedNull = false;
+            continue;
+        }
+        if (*p != '\\' || p + 1 >= end) {
+            field += *p;
+            continue;
+        }
+        const char e = *++p;
+        switch (e) {
+        case 'N':
+            escapedNull = true;
+            break;
+        case 'n':
+            field += '\n';
+            break;
+        case 'r':
+            field += '\r';
+            break;
+        case 't':
+            field += '\t';
+            break;
+        case 'b':
+            field += '\b';
+            break;
+        case 'f':
+            field += '\f';
+            break;
+        case 'v':
+            field += '\v';
+            break;
+        default:
+            field += e;
+        }
+    }
+    return true;
+}
+
+void CopyOut::finish()
+{
+    m_done = true;
+    const QString failure = drainResults(m_server);
+    if (!failure.isEmpty())
+        throw DbError(failure);
+}

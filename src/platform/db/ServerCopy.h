@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+struct pg_conn;
+
+// Whole tables in and out of the server through COPY in its text format: the
+// rows stream in one statement, without a round trip for each.
+
+// COPY table (columns) FROM STDIN; the names are the schema's plain
+// identifiers (see DatabaseCopy), written as they are. Each row is its values in the columns'
+// order, then endRow(); finish() ends the copy and throws DbError with the
+// server's refusal (the first row it could not take, say). A CopyIn that is
+// not finished is abandoned, and the server refuses the whole copy.
+class CopyIn
+{
+public:
+    CopyIn(pg_conn *server, const QString &table, const QStringList &columns);
+    ~CopyIn();
+    CopyIn(const CopyIn &) = delete;
+    CopyIn &operator=(const CopyIn &) = delete;
+
+    void addNull();
+    // A text (or a number written as text) in UTF-8.
+    void add(QByteArrayView utf8);
+    void endRow();
+    void finish();
+
+private:
+    void separate();
+    void flush();
+
+    pg_conn *m_server;
+    QByteArray m_buffer;
+    bool m_first = true;
+    bool m_open = false;
+};
+
+// COPY (select) TO STDOUT: the rows of a SELECT, one after another.
+class CopyOut
+{
+public:
+    CopyOut(pg_conn *server, const QString &select);
+    ~CopyOut();
+    CopyOut(const CopyOut &) = delete;
+    CopyOut &operator=(const CopyOut &) = delete;
+
+    // The next row; false at the end. Throws DbError when the server fails
+    // midway.
+    bool next();
+    int columnCount() const { return int(m_fields.size()); }
+    bool isNull(int column) const { return m_null[size_t(column)]; }
+    // The column's value in UTF-8, valid until the next row.
+    const QByteArray &text(int column) const { return m_fields[size_t(column)]; }
+
+private:
+    void finish();
+
+    pg_conn *m_server;
+    char *m_line = nullptr;
+    std::vector<QByteArray> m_fields;
+    std::vector<bool> m_null;
+    bool m_done = false;
+};

@@ -1,0 +1,111 @@
+#include "ServidorTeste.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+struct Endereco
+{
+    QString socket;
+    int porta = 0;
+};
+
+const Endereco &endereco()
+{
+    static const Endereco lido = [] {
+        QFile arquivo(qEnvironmentVariable("DUNO_TESTE_SERVIDOR") + QStringLiteral("/endereco"));
+        if (!arquivo.open(QIODevice::ReadOnly))
+            throw std::runtime_error("o servidor de testes não foi iniciado (DUNO_TESTE_SERVIDOR)");
+        const QStringList partes = QString::fromUtf8(arquivo.readAll()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        return Endereco{partes.value(0).trimmed(), partes.value(1).trimmed().toInt()};
+    }();
+    return lido;
+}
+
+// Runs fn with a connection of its own to the database, as the superuser.
+template <class Fn>
+void comConexao(const QString &banco, Fn fn)
+{
+    static int contador = 0;
+    const QString nome = QStringLiteral("servidor-teste-%1").arg(++contador);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nome);
+        const ServerAddress alvo = ServidorTeste::endereco(banco);
+        db.setHostName(alvo.host);
+        db.setPort(alvo.port);
+        db.setDatabaseName(alvo.database);
+        db.setUserName(alvo.user);
+        if (!db.open())
+            throw std::runtime_error("sem conexão com o servidor de testes: " + db.lastError().text().toStdString());
+        fn(db);
+    }
+    QSqlDatabase::removeDatabase(nome);
+}
+
+} // namespace
+
+namespace ServidorTeste {
+
+bool ativo()
+{
+    return !qEnvironmentVariableIsEmpty("DUNO_TESTE_SERVIDOR");
+}
+
+ServerAddress endereco(const QString &banco)
+{
+    return ServerAddress{::endereco().socket, ::endereco().porta, banco, QStringLiteral("duno_teste")};
+}
+
+void executar(const QString &sql)
+{
+    comConexao(QStringLiteral("postgres"), [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            throw std::runtime_error(sql.toStdString() + ": " + q.lastError().text().toStdString());
+    });
+}
+
+QStringList consultar(const QString &banco, const QString &sql)
+{
+    QStringList linhas;
+    comConexao(banco, [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        while (q.next()) {
+            QStringList valores;
+            for (int i = 0; i < q.record().count(); ++i)
+                valores << q.value(i).toString();
+            linhas << valores.join(QLatin1Char('|'));
+        }
+    });
+    return linhas;
+}
+
+}
+
+BancoServidor::BancoServidor(Conteudo conteudo)
+{
+    static int contador = 0;
+    m_nome = QStringLiteral("duno_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++contador);
+    ServidorTeste::executar(conteudo == Conteudo::Modelo
+                                ? QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_nome, ServidorTeste::Modelo)
+                                : QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
+                                                 "LOCALE 'C.UTF-8'")
+                                      .arg(m_nome));
+}
+
+BancoServidor::~BancoServidor()
+{
+    try {
+        ServidorTeste::executar(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_nome));
+    } catch (const std::exception &) {
+        // A database left behind goes with the test server's folder.
+    }
+}
