@@ -13,6 +13,7 @@
 #include "data/DataSource.h"
 #include "data/Field.h"
 #include "db/DbError.h"
+#include "db/SqlDialect.h"
 #include "MessageError.h"
 #include "interaction/Presenter.h"
 #include "uExportaArquivo.h"
@@ -35,11 +36,12 @@ QString sqlDaExclusao(const char *tabela)
 
 // A detail table read whole. Each plan's or exclusion's rows must come in
 // the order the statements above give them, which follow the index they
-// search: a plan's records by row, an exclusion's parts by their key. The
-// order across plans does not matter, so the engine reads straight through.
-QString sqlDeTodos(const char *tabela, const char *ordem)
+// search: a plan's records as they were written, an exclusion's parts by
+// their key. The order across plans does not matter, so the engine reads
+// straight through.
+QString sqlDeTodos(const char *tabela, const QString &ordem)
 {
-    return QStringLiteral("select * from %1\norder by %2").arg(QLatin1String(tabela), QLatin1String(ordem));
+    return QStringLiteral("select * from %1\norder by %2").arg(QLatin1String(tabela), ordem);
 }
 
 } // namespace
@@ -86,16 +88,20 @@ void TdmExportacao::Configurar()
     cdsEspecExclCob.setProvider(&Provider(sqlDaExclusao("RL_ESPECIALIDADE_EXCL_COBERT")));
     // Every plan's records are read with one statement a table rather
     // than one run a plan.
-    cdsImpactoFin.setWholeReadSql(sqlDeTodos("TB_CLAUSULA_IMPAC_FINANC", "rowid"));
-    cdsFaixaEtaria.setWholeReadSql(sqlDeTodos("TB_FAIXA_ETARIA", "nr_idade_inicial, rowid"));
-    cdsClauCobAssist.setWholeReadSql(sqlDeTodos("TB_CLAUSULA_COBERTURA_ASSISTENCIAL", "rowid"));
-    cdsClauExcl.setWholeReadSql(sqlDeTodos("TB_CLAUSULA_EXCLUSAO", "rowid"));
-    cdsExclCob.setWholeReadSql(sqlDeTodos("TB_EXCLUSAO_COBERTURA", "rowid"));
-    cdsAtendExclCob.setWholeReadSql(
-        sqlDeTodos("RL_ATENDIMENTO_EXCL_COBERT", "id_excl_cobertura, id_plano_antigo, id_item_excl_cobert, id_tipo_atend"));
-    cdsDiagExclCob.setWholeReadSql(sqlDeTodos("RL_DIAGNOSTICO_EXCL_COBERT", "id_excl_cobertura, id_plano_antigo, cd_diagnostico"));
+    const Engine motor = m_conexao.ADOConnection.engine();
+    const auto escritas = [motor](const char *chave) { return SqlDialect::writtenOrder(motor, QLatin1String(chave)); };
+    cdsImpactoFin.setWholeReadSql(sqlDeTodos("TB_CLAUSULA_IMPAC_FINANC", escritas("id_clau_impa_financ")));
+    cdsFaixaEtaria.setWholeReadSql(
+        sqlDeTodos("TB_FAIXA_ETARIA", QStringLiteral("nr_idade_inicial, ") + escritas("id_faix_etaria")));
+    cdsClauCobAssist.setWholeReadSql(sqlDeTodos("TB_CLAUSULA_COBERTURA_ASSISTENCIAL", escritas("id_clau_cobe_assi")));
+    cdsClauExcl.setWholeReadSql(sqlDeTodos("TB_CLAUSULA_EXCLUSAO", escritas("id_clau_exclusao")));
+    cdsExclCob.setWholeReadSql(sqlDeTodos("TB_EXCLUSAO_COBERTURA", escritas("id_excl_cobertura")));
+    cdsAtendExclCob.setWholeReadSql(sqlDeTodos(
+        "RL_ATENDIMENTO_EXCL_COBERT", QStringLiteral("id_excl_cobertura, id_plano_antigo, id_item_excl_cobert, id_tipo_atend")));
+    cdsDiagExclCob.setWholeReadSql(
+        sqlDeTodos("RL_DIAGNOSTICO_EXCL_COBERT", QStringLiteral("id_excl_cobertura, id_plano_antigo, cd_diagnostico")));
     cdsEspecExclCob.setWholeReadSql(
-        sqlDeTodos("RL_ESPECIALIDADE_EXCL_COBERT", "id_excl_cobertura, id_plano_antigo, id_especialidade"));
+        sqlDeTodos("RL_ESPECIALIDADE_EXCL_COBERT", QStringLiteral("id_excl_cobertura, id_plano_antigo, id_especialidade")));
 
     // Each plan's records are shown as the cursor reaches the plan; each
     // exclusion's parts likewise.

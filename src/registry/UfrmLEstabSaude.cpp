@@ -26,9 +26,11 @@ FieldDef oculto(const char *nome, FieldType tipo)
 
 TfrmLEstabSaude::TfrmLEstabSaude(QWidget *parent) : TfrmModLista(parent), ADOQuery(DmConexao->ADOConnection)
 {
-    // A contract date of 0 (30/12/1899) means no contract date.
+    // A contract date of 0 (30/12/1899) means no contract date. The 0 is
+    // compared as text: a server's date column holds text only.
     ADOQuery.setSql(QStringLiteral("update tb_estab_saude set dt_contrato_oper = null "
-                                   "where dt_contrato_oper = 0 or datetime(dt_contrato_oper) = '1899-12-30 00:00:00'"));
+                                   "where CAST(dt_contrato_oper AS TEXT) = '0' "
+                                   "or datetime(dt_contrato_oper) = '1899-12-30 00:00:00'"));
     ADOQuery.execSQL();
 
     setObjectName(QStringLiteral("frmLEstabSaude"));

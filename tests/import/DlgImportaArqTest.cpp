@@ -136,7 +136,7 @@ TEST_F(DlgImportaArq, ARefusedFileShowsItsErrorListAndClosesTheWindow)
 TEST_F(DlgImportaArq, HoldsTheDatabaseAloneUntilItGoes)
 {
     Connection outraCopia(QStringLiteral("outra-copia"));
-    outraCopia.setDatabasePath(conexao->CaminhoBanco());
+    banco->configurar(outraCopia);
     {
         TfrmDlgImportaArq janela;
         ASSERT_TRUE(janela.VerificarAcessoExclusivo());

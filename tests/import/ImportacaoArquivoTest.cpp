@@ -241,7 +241,7 @@ TEST_F(Importacao, ASecondImportCannotStartWhileOneRuns)
 TEST_F(Importacao, ExclusiveUseIsRefusedWhileAnotherCopyHoldsTheDatabase)
 {
     Connection outraCopia(QStringLiteral("outra-copia"));
-    outraCopia.setDatabasePath(conexao->CaminhoBanco());
+    banco->configurar(outraCopia);
     outraCopia.open();
 
     EXPECT_FALSE(VerificarAcessoExclusivo(*conexao));

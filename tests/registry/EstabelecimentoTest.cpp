@@ -205,8 +205,8 @@ TEST_F(Estabelecimento, ALinkTheDatabaseRefusesIsDroppedSoTheNextBatchStillLinks
     gravar(2, QStringLiteral("12ABC34501DE35"));
     // Stands for anything the engine refuses at write time (another copy of
     // the program linking the same pair a moment earlier, a full disk).
-    exec(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON RL_PLANO_ESTAB_SAUDE WHEN NEW.id_estab_saude = 1 "
-                        "BEGIN SELECT RAISE(ABORT, 'vínculo recusado'); END"));
+    recusar(QStringLiteral("recusa"), QStringLiteral("BEFORE INSERT ON RL_PLANO_ESTAB_SAUDE"),
+            QStringLiteral("vínculo recusado"), QStringLiteral("NEW.id_estab_saude = 1"));
 
     const auto lista = [&](ClientDataSet &ds, const char *id, int valor) {
         ds.addField({.name = QString::fromLatin1(id), .type = FieldType::Integer});

@@ -82,7 +82,7 @@ protected:
     {
         return texto(QStringLiteral("SELECT cd_cnpj_estab_saude || '|' || nm_razao_social_estab_saude || '|' || "
                                     "codigomunicipio || '|' || cd_tipo_estab_saude || '|' || "
-                                    "ifnull(cd_tipo_contrato_estab_saude, '-') || '|' || ifnull(date(dt_contrato_oper), "
+                                    "COALESCE(CAST(cd_tipo_contrato_estab_saude AS TEXT), '-') || '|' || COALESCE(substr(dt_contrato_oper, 1, 10), "
                                     "'-') || '|' || lg_novo AS T FROM TB_ESTAB_SAUDE WHERE id_estab_saude = %1")
                          .arg(id));
     }
@@ -213,7 +213,7 @@ TEST_F(FrmDEstabSaude, DatesAreTypedKeyByKeyWithOrWithoutSeparatorsAndAnImpossib
         });
         EXPECT_TRUE(TestPresenter::global().messages().isEmpty())
             << TestPresenter::global().messageTexts().join('\n').toStdString();
-        EXPECT_EQ(texto(QStringLiteral("SELECT ifnull(date(dt_vinculo_oper), '-') AS T FROM TB_ESTAB_SAUDE")),
+        EXPECT_EQ(texto(QStringLiteral("SELECT COALESCE(substr(dt_vinculo_oper, 1, 10), '-') AS T FROM TB_ESTAB_SAUDE")),
                   QString::fromLatin1(caso.gravado));
     }
 
@@ -242,7 +242,7 @@ TEST_F(FrmDEstabSaude, DatesAreTypedKeyByKeyWithOrWithoutSeparatorsAndAnImpossib
             w->actCancelar->trigger();
         });
     }
-    EXPECT_EQ(texto(QStringLiteral("SELECT ifnull(date(dt_vinculo_oper), '-') AS T FROM TB_ESTAB_SAUDE")),
+    EXPECT_EQ(texto(QStringLiteral("SELECT COALESCE(substr(dt_vinculo_oper, 1, 10), '-') AS T FROM TB_ESTAB_SAUDE")),
               QStringLiteral("1995-09-15"));
 
     // The calendar opens on the month of the date, or on this month.
@@ -408,7 +408,7 @@ TEST_F(FrmDEstabSaude, CreatedFoundThroughTheFilterAndLinkedToTwoPlans)
     dialogo.actConfirmar->trigger();
     EXPECT_EQ(TestPresenter::global().messageTexts().last(),
               QStringLiteral("2 vínculos de rede hospitalar incluídos com sucesso.\rNenhum erro ocorrido."));
-    EXPECT_EQ(texto(QStringLiteral("SELECT group_concat(id_plano_antigo || '-' || id_estab_saude) AS T FROM "
-                                   "(SELECT * FROM RL_PLANO_ESTAB_SAUDE ORDER BY 1, 2)")),
+    EXPECT_EQ(juntar(QStringLiteral("SELECT id_plano_antigo || '-' || id_estab_saude FROM RL_PLANO_ESTAB_SAUDE "
+                                    "ORDER BY id_plano_antigo, id_estab_saude")),
               QStringLiteral("1-2,3-2"));
 }

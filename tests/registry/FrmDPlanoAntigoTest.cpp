@@ -24,8 +24,8 @@ protected:
     // One row per line, columns joined with "|", in a stable order.
     QString linhas(const QString &colunas, const QString &tabela, const QString &ordem)
     {
-        return texto(QStringLiteral("SELECT group_concat(L, ';') AS T FROM (SELECT %1 AS L FROM %2 ORDER BY %3)")
-                         .arg(colunas, tabela, ordem));
+        return juntar(QStringLiteral("SELECT %1 AS L FROM %2 ORDER BY %3").arg(colunas, tabela, ordem),
+                      QStringLiteral(";"));
     }
 
     void novaClausulaImpacto(TfrmDPlanoAntigo *w, int tipo, const QString &clausula)
@@ -126,7 +126,7 @@ TEST_F(FrmDPlanoAntigo, APlanTypedFromScratchIsWrittenWithItsClausesBandsAndNetw
                                     "dt_inic_comerc || '|' || dt_fim_comerc || '|' || lg_plano_reembolso || '|' || lg_novo || '|' || "
                                     "lg_fm_franquia || '|' || lg_fm_coparticipacao || '|' || id_tipo_clau_reaj || '|' || "
                                     "id_indice_reajuste || '|' || de_clau_reaj || '|' || id_tipo_clau_reci || '|' || "
-                                    "ifnull(de_clau_reci, '-') || '|' || id_tipo_clau_faix_etaria || '|' || de_clau_faix_etaria"),
+                                    "COALESCE(CAST(de_clau_reci AS TEXT), '-') || '|' || id_tipo_clau_faix_etaria || '|' || de_clau_faix_etaria"),
                      QStringLiteral("TB_PLANO_ANTIGO"), QStringLiteral("id_plano_antigo")),
               QStringLiteral("1|123456|OURO1X|Plano Ouro|2|1|2|1|199807|199812|N|S|S|N|1|%1|Reajuste anual|0|-|1|"
                              "Faixas com percentuais")
@@ -134,9 +134,11 @@ TEST_F(FrmDPlanoAntigo, APlanTypedFromScratchIsWrittenWithItsClausesBandsAndNetw
     EXPECT_EQ(linhas(QStringLiteral("id_plano_antigo || '|' || id_tipo_clau_impa_financ || '|' || de_clau_financ"),
                      QStringLiteral("TB_CLAUSULA_IMPAC_FINANC"), QStringLiteral("id_clau_impa_financ")),
               QStringLiteral("1|1|Carencia de 180 dias;1|5|Franquia de 10 reais"));
-    EXPECT_EQ(linhas(QStringLiteral("id_plano_antigo || '|' || nr_idade_inicial || '|' || nr_idade_final || '|' || pc_reajuste"),
+    // The percentages in tenths: a whole number reads the same on every engine.
+    EXPECT_EQ(linhas(QStringLiteral("id_plano_antigo || '|' || nr_idade_inicial || '|' || nr_idade_final || '|' || "
+                                    "CAST(pc_reajuste * 10 AS INTEGER)"),
                      QStringLiteral("TB_FAIXA_ETARIA"), QStringLiteral("nr_idade_inicial")),
-              QStringLiteral("1|0|17|0.0;1|18|99|30.5"));
+              QStringLiteral("1|0|17|0;1|18|99|305"));
     EXPECT_EQ(linhas(QStringLiteral("id_excl_cobertura || '|' || id_plano_antigo || '|' || id_tipo_excl_cobert || '|' || "
                                     "id_item_excl_cobert"),
                      QStringLiteral("TB_EXCLUSAO_COBERTURA"), QStringLiteral("id_excl_cobertura")),
@@ -252,8 +254,7 @@ TEST_F(FrmDPlanoAntigo, NetworkMovesAreKeptOnlyWhenThePlanIsSaved)
     gravarPlanoValido(1, QStringLiteral("R1"));
     exec(QStringLiteral("INSERT INTO RL_PLANO_ESTAB_SAUDE VALUES (1, 2)"));
     const auto rede = [this] {
-        return texto(QStringLiteral("SELECT group_concat(id_estab_saude) AS T FROM (SELECT id_estab_saude FROM "
-                                    "RL_PLANO_ESTAB_SAUDE ORDER BY 1)"));
+        return juntar(QStringLiteral("SELECT id_estab_saude FROM RL_PLANO_ESTAB_SAUDE ORDER BY 1"));
     };
     abrirNaJanela(1, TfrmModDetalhe::ModoAlterar, [&](TfrmDPlanoAntigo *w, Ui::frmDPlanoAntigo *ui) {
         w->actEstabSelecAll->trigger();
@@ -381,8 +382,8 @@ TEST_F(FrmDPlanoAntigo, AStoredPlanKeepsItsCodeAndAsksBeforeAClauseTypeDropsItsT
         EXPECT_FALSE(ui->pgcEconomicFinanc->isTabVisible(ui->pgcEconomicFinanc->indexOf(ui->tbsFaixaEtaria)));
         w->actConfirmar->trigger();
     });
-    EXPECT_EQ(texto(QStringLiteral("SELECT cd_plano_oper || '|' || id_tipo_clau_reaj || '|' || ifnull(de_clau_reaj, '-') || '|' "
-                                   "|| ifnull(id_indice_reajuste, '-') || '|' || id_tipo_clau_faix_etaria AS T FROM TB_PLANO_ANTIGO")),
+    EXPECT_EQ(texto(QStringLiteral("SELECT cd_plano_oper || '|' || id_tipo_clau_reaj || '|' || COALESCE(CAST(de_clau_reaj AS TEXT), '-') || '|' "
+                                   "|| COALESCE(CAST(id_indice_reajuste AS TEXT), '-') || '|' || id_tipo_clau_faix_etaria AS T FROM TB_PLANO_ANTIGO")),
               QStringLiteral("VELHO|0|-|-|0"));
     EXPECT_EQ(contar(QStringLiteral("SELECT count(*) AS N FROM TB_FAIXA_ETARIA")), 0);
 }

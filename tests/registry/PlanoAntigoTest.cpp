@@ -173,8 +173,7 @@ TEST_F(PlanoAntigo, EstablishmentsMovedBetweenTheAvailableListAndTheNetworkAreWr
     MoverRegistros(rede, disponiveis, false, selecao);
     EXPECT_EQ(estabelecimentos(disponiveis), QList<int>{3});
     EXPECT_EQ(plano->cdsPlanoAntigo.applyUpdates(0), 0);
-    conexao->AbrirConsulta(QStringLiteral("SELECT group_concat(id_estab_saude) AS L FROM "
-                                          "(SELECT id_estab_saude FROM RL_PLANO_ESTAB_SAUDE WHERE id_plano_antigo = 1 "
-                                          "ORDER BY id_estab_saude)"));
-    EXPECT_EQ(conexao->qryGeneric.asString(QStringLiteral("L")), QStringLiteral("1,2"));
+    EXPECT_EQ(valores(QStringLiteral("SELECT id_estab_saude FROM RL_PLANO_ESTAB_SAUDE WHERE id_plano_antigo = 1 "
+                                     "ORDER BY id_estab_saude")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
 }

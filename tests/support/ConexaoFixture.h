@@ -1,10 +1,13 @@
 #pragma once
 
+#include "BancoTeste.h"
 #include "TempDir.h"
 #include "TestPresenter.h"
 #include "UDmConexao.h"
+#include "db/ServerSchema.h"
 
 #include <QFile>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -21,6 +24,16 @@ protected:
         conexao->qryGeneric.execSQL();
     }
 
+    // A definition of the schema, as the schema upgrade runs one: on the
+    // server translated (ServerSchema).
+    void definir(const QString &sql)
+    {
+        if (conexao->ADOConnection.engine() == Engine::PostgreSQL)
+            ServerSchema::apply(conexao->ADOConnection, sql);
+        else
+            exec(sql);
+    }
+
     // The column N of the first row of a SELECT.
     int contar(const QString &sql)
     {
@@ -28,20 +41,59 @@ protected:
         return conexao->qryGeneric.asInteger(QStringLiteral("N"));
     }
 
+    // The first column of every row of a SELECT, as text.
+    QStringList valores(const QString &sql)
+    {
+        conexao->AbrirConsulta(sql);
+        QStringList todos;
+        for (SqlQuery &q = conexao->qryGeneric; !q.eof(); q.next())
+            todos << q.value(q.record().fieldName(0)).toString();
+        return todos;
+    }
+
+    // The first column of every row of a SELECT, joined.
+    QString juntar(const QString &sql, const QString &separador = QStringLiteral(","))
+    {
+        return valores(sql).join(separador);
+    }
+
+    // Makes the database refuse a change as the engine would (another copy
+    // in the way, a full disk): a trigger named nome on momento ("BEFORE
+    // INSERT ON T") that fails with mensagem where condicao holds (on NEW or
+    // OLD).
+    void recusar(const QString &nome, const QString &momento, const QString &mensagem,
+                 const QString &condicao = QStringLiteral("1 = 1"))
+    {
+        if (conexao->ADOConnection.engine() == Engine::SQLite) {
+            exec(QStringLiteral("CREATE TRIGGER %1 %2 WHEN %3 BEGIN SELECT RAISE(ABORT, '%4'); END")
+                     .arg(nome, momento, condicao, mensagem));
+            return;
+        }
+        exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF %2 THEN "
+                            "RAISE EXCEPTION '%3'; END IF; RETURN COALESCE(NEW, OLD); END $$")
+                 .arg(nome, condicao, mensagem));
+        exec(QStringLiteral("CREATE TRIGGER %1 %2 FOR EACH ROW EXECUTE FUNCTION %1()").arg(nome, momento));
+    }
+
     TempDir dir;
+    // The database, when the test has one: it outlives the connection to it.
+    std::unique_ptr<BancoTeste> banco;
     std::unique_ptr<TDmConexao> conexao;
 };
 
-// A copy of the delivered database, connected as the program's connection
-// (DmConexao) for the length of the test.
+// A copy of the delivered database (a file, or a database on the tests'
+// server), connected as the program's connection (DmConexao) for the length
+// of the test.
 class BancoEntregueFixture : public ConexaoFixture
 {
 protected:
     void SetUp() override
     {
         TestPresenter::global().reset();
-        ASSERT_TRUE(QFile::copy(deliveredDatabasePath(), dir.file(QStringLiteral("duno.mdb"))));
+        banco = std::make_unique<BancoTeste>(dir);
         conexao = std::make_unique<TDmConexao>(dir.path());
+        if (banco->servidor())
+            conexao->DefinirServidor(banco->endereco());
         conexao->Conectar();
         ASSERT_TRUE(conexao->ADOConnection.isOpen());
         DmConexao = conexao.get();

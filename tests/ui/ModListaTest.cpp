@@ -69,7 +69,7 @@ protected:
     void SetUp() override
     {
         BancoEntregueFixture::SetUp();
-        exec(QStringLiteral("CREATE TABLE TB_LISTA_TESTE (id_teste INTEGER PRIMARY KEY, "
+        definir(QStringLiteral("CREATE TABLE TB_LISTA_TESTE (id_teste INTEGER PRIMARY KEY, "
                             "nm_teste VARCHAR(60) COLLATE NOCASE, id_tipo_segm INT, %1 VARCHAR(10))")
                  .arg(CampoComprido));
         const char *nomes[] = {"bruno", "Álvaro", "Ana", "D'Ávila", "Zélia", "Élcio"};

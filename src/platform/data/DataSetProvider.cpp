@@ -59,7 +59,10 @@ void DataSetProvider::execute(QSqlQuery &query, const QString &statement,
 {
     const ParsedStatement parsed = parseStatement(statement);
     query = QSqlQuery(m_connection.database());
-    query.setForwardOnly(true);
+    // The server's driver reads a forward-only query row by row from the
+    // session, which then takes no other statement until the last row: the
+    // reading of the rows asks the catalog for their columns' types.
+    query.setForwardOnly(m_connection.engine() == Engine::SQLite);
     if (!query.prepare(parsed.sql))
         throw DbError(engineMessage(query.lastError()));
     bindAll(query, parsed.names, paramValue);

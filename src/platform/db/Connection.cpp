@@ -240,7 +240,9 @@ QSqlQuery &Connection::preparedQuery(const QString &sql)
         if (m_prepared.size() >= MaxPrepared)
             m_prepared.clear();
         auto query = std::make_unique<QSqlQuery>(database());
-        query->setForwardOnly(true);
+        // The server's driver reads a forward-only query row by row, and
+        // the session stays busy with it until the driver lets it go.
+        query->setForwardOnly(m_engine == Engine::SQLite);
         if (!query->prepare(sql))
             throw DbError(DbErrorText::engineDetail(query->lastError()));
         it = m_prepared.emplace(sql, std::move(query)).first;

@@ -233,7 +233,20 @@ QStringList serverFoundation()
 {
     return {QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"),
             QStringLiteral("CREATE OR REPLACE FUNCTION ucase(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT "
-                           "PARALLEL SAFE AS 'SELECT upper($1)'")};
+                           "PARALLEL SAFE AS 'SELECT upper($1)'"),
+            // SQLite's datetime(x) of an ISO date, with or without a time:
+            // "YYYY-MM-DD HH:MM:SS", null for a text that is no date.
+            QStringLiteral("CREATE OR REPLACE FUNCTION datetime(valor text) RETURNS text LANGUAGE plpgsql IMMUTABLE "
+                           "STRICT AS $$\n"
+                           "BEGIN\n"
+                           "  IF valor !~ '^\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?$' THEN\n"
+                           "    RETURN NULL;\n"
+                           "  END IF;\n"
+                           "  RETURN to_char(date_trunc('second', valor::timestamp), 'YYYY-MM-DD HH24:MI:SS');\n"
+                           "EXCEPTION WHEN others THEN\n"
+                           "  RETURN NULL;\n"
+                           "END\n"
+                           "$$")};
 }
 
 bool preparable(Engine engine, const QString &sql)
@@ -242,6 +255,11 @@ bool preparable(Engine engine, const QString &sql)
         return true;
     static const QRegularExpression dml(QStringLiteral("^\\s*\\(*\\s*(SELECT|INSERT|UPDATE|DELETE|WITH|VALUES)\\b"), Insensitive);
     return dml.match(sql).hasMatch();
+}
+
+QString writtenOrder(Engine engine, const QString &key)
+{
+    return engine == Engine::SQLite ? QStringLiteral("rowid") : key;
 }
 
 QString returning(Engine engine, const QString &column)

@@ -45,13 +45,19 @@ QList<Domain> domainsOf(const QString &serverStatement);
 QString declaredType(const QString &serverType);
 
 // What a new server database needs before the schema's first table: the
-// citext extension and UCASE(x), upper-casing in the database's locale.
+// citext extension, UCASE(x) (upper-casing in the database's locale) and
+// datetime(x) (SQLite's normal form of a date's text).
 QStringList serverFoundation();
 
 // Whether Qt's driver can prepare the statement: on the server only queries
 // and changes of rows can be (Qt prepares with the SQL command PREPARE); the
 // others — definitions, savepoints, settings — run as they are.
 bool preparable(Engine engine, const QString &sql);
+
+// What orders a table's rows as they were written: SQLite's row number, and
+// on the server, which keeps no such order, the table's key, whose values
+// grow as rows are written.
+QString writtenOrder(Engine engine, const QString &key);
 
 // What an INSERT ends with for the engine to give back the number it gave
 // the column: nothing on SQLite, whose driver reads the row's number, and
