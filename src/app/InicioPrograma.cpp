@@ -7,6 +7,7 @@
 #include "StartupPresenter.h"
 #include "UDmConexao.h"
 #include "UfrmDlgConfigDirBanco.h"
+#include "UfrmDlgLoginServidor.h"
 #include "UfrmMenuPrincipal.h"
 #include "UfrmPreviewQR.h"
 #include "db/DbError.h"
@@ -64,6 +65,18 @@ bool InicioPrograma::Executar()
             return std::nullopt;
         return dialogo.DiretorioEscolhido();
     });
+    m_conexao->DefinirPedidoLogin([this](const QString &servidor, const QString &usuario,
+                                         const QString &motivo) -> std::optional<TDmConexao::LoginServidor> {
+        TfrmDlgLoginServidor dialogo(servidor, usuario, motivo);
+        bool confirmado = false;
+        {
+            AfastarApresentacao afastada(m_splash);
+            confirmado = dialogo.exec() == QDialog::Accepted;
+        }
+        if (!confirmado)
+            return std::nullopt;
+        return TDmConexao::LoginServidor{dialogo.Usuario(), dialogo.Senha()};
+    });
 
     try {
         m_conexao->Conectar();
@@ -95,9 +108,11 @@ void InicioPrograma::CriarModulos()
         m_modulos = std::make_unique<ModulosRegistro>(*m_conexao, [this](int valor) { Progresso(valor); });
     } catch (const DbError &erro) {
         throw DbError(FailureText::withDetail(
-            QStringLiteral("Não foi possível carregar as tabelas do banco de dados '%1': o arquivo não tem a estrutura "
-                           "do DUNO ou está danificado.")
-                .arg(m_conexao->CaminhoBanco()),
+            QStringLiteral("Não foi possível carregar as tabelas do banco de dados '%1': %2")
+                .arg(m_conexao->DescricaoBanco(), m_conexao->UsaServidor()
+                                                      ? QStringLiteral("ele não tem a estrutura do DUNO.")
+                                                      : QStringLiteral("o arquivo não tem a estrutura do DUNO ou está "
+                                                                       "danificado.")),
             erro.message()));
     }
 }

@@ -59,8 +59,10 @@ TfrmSobreDUNO::TfrmSobreDUNO(QWidget *parent) : TfrmModBase(parent)
 
     QString arquivos;
     if (DmConexao) {
-        arquivos = QStringLiteral("base de dados: ") + QDir::toNativeSeparators(DmConexao->CaminhoBanco());
-        if (DmConexao->PorUsuario())
+        arquivos = QStringLiteral("base de dados: ")
+                   + (DmConexao->UsaServidor() ? DmConexao->DescricaoBanco()
+                                               : QDir::toNativeSeparators(DmConexao->CaminhoBanco()));
+        if (DmConexao->PorUsuario() && !DmConexao->UsaServidor())
             arquivos += QStringLiteral("\nconfiguração: ") + QDir::toNativeSeparators(DmConexao->CaminhoIni());
     }
     lblArquivos = rotulo(this, "lblArquivos", arquivos, 11, false);

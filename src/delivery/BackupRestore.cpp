@@ -6,7 +6,9 @@
 #include "UDmConexao.h"
 #include "VerificacaoBanco.h"
 #include "db/Connection.h"
+#include "db/DatabaseCopy.h"
 #include "db/DatabaseFile.h"
+#include "db/DbError.h"
 #include "db/ShareLock.h"
 #include "interaction/MyMessageDlg.h"
 #include "text/FailureText.h"
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <sys/stat.h>
 
@@ -86,13 +89,28 @@ void TBackupRestore::Reabrir(bool estavaAberta)
         m_conexao.open();
 }
 
+bool TBackupRestore::Servidor() const
+{
+    return m_conexao.engine() == Engine::PostgreSQL;
+}
+
+QString TBackupRestore::NomeNaCopia() const
+{
+    return Servidor() ? TDmConexao::NomeArquivoBanco : QFileInfo(m_arquivoBanco).fileName();
+}
+
+QString TBackupRestore::DescricaoBanco() const
+{
+    return Servidor() ? m_conexao.displayName() : m_arquivoBanco;
+}
+
 bool TBackupRestore::Backup(const QString &arquivoBackup)
 {
-    if (!QFileInfo(m_arquivoBanco).isFile()) {
+    if (!Servidor() && !QFileInfo(m_arquivoBanco).isFile()) {
         informarErro(QStringLiteral("O arquivo de dados ") + m_arquivoBanco + QStringLiteral(" não foi encontrado"));
         return false;
     }
-    if (mesmoArquivo(arquivoBackup, m_arquivoBanco)) {
+    if (!Servidor() && mesmoArquivo(arquivoBackup, m_arquivoBanco)) {
         informarErro(QStringLiteral("O arquivo de backup ") + arquivoBackup
                      + QStringLiteral(" é o próprio arquivo de dados do sistema. Escolha outro nome para a cópia de "
                                       "segurança."));
@@ -104,12 +122,20 @@ bool TBackupRestore::Backup(const QString &arquivoBackup)
     const bool aberta = m_conexao.isOpen();
     bool sucesso = false;
     try {
-        m_conexao.close();
+        // The server is read through the program's own session, in one
+        // consistent view, while the other desktops work.
+        if (Servidor() && !aberta)
+            m_conexao.open();
+        else if (!Servidor())
+            m_conexao.close();
         sucesso = Compactar(arquivoBackup);
     } catch (const std::exception &erro) {
         informar(QStringLiteral("Não foi possivel realizar o processo de backup \r") + errorMessage(erro));
     }
-    Reabrir(aberta);
+    if (!Servidor())
+        Reabrir(aberta);
+    else if (!aberta)
+        m_conexao.close();
     return sucesso;
 }
 
@@ -124,20 +150,24 @@ bool TBackupRestore::Compactar(const QString &arquivoBackup)
         presenter().errorBox(erro);
         return false;
     }
-    {
+    if (Servidor()) {
+        m_conexao.backupTo(instantaneo.Temporario());
+    } else {
         Connection leitura(QStringLiteral("duno-backup"));
         leitura.setDatabasePath(m_arquivoBanco);
         leitura.open();
         leitura.backupTo(instantaneo.Temporario());
     }
     if (!VerificacaoBanco::Integro(instantaneo.Temporario(), &erro)) {
-        presenter().errorBox(FailureText::withDetail(QStringLiteral("O arquivo de dados ") + m_arquivoBanco
+        presenter().errorBox(FailureText::withDetail((Servidor() ? QStringLiteral("O banco de dados ")
+                                                                 : QStringLiteral("O arquivo de dados "))
+                                                         + DescricaoBanco()
                                                          + QStringLiteral(" não pôde ser lido por inteiro; nenhuma "
                                                                           "cópia de segurança foi gravada."),
                                                      erro));
         return false;
     }
-    if (!ArquivoGzip::Compactar(instantaneo.Temporario(), QFileInfo(m_arquivoBanco).fileName(), arquivoBackup, &erro)) {
+    if (!ArquivoGzip::Compactar(instantaneo.Temporario(), NomeNaCopia(), arquivoBackup, &erro)) {
         presenter().errorBox(erro);
         return false;
     }
@@ -162,8 +192,7 @@ bool TBackupRestore::Restore(const QString &arquivoBackup)
         informar(QStringLiteral("O arquivo selecionado não possui o formato correspondente ao arquivo de backup."));
         return false;
     }
-    if (!cabecalho->temNome
-        || cabecalho->nome.compare(QFileInfo(m_arquivoBanco).fileName(), Qt::CaseInsensitive) != 0) {
+    if (!cabecalho->temNome || cabecalho->nome.compare(NomeNaCopia(), Qt::CaseInsensitive) != 0) {
         informar(QStringLiteral("O arquivo de backup selecionado não contém a base de dados do sistema."));
         return false;
     }
@@ -175,13 +204,78 @@ bool TBackupRestore::Restore(const QString &arquivoBackup)
     bool sucesso = false;
     try {
         m_conexao.close();
-        sucesso = Substituir(arquivoBackup);
+        sucesso = Servidor() ? SubstituirNoServidor(arquivoBackup) : Substituir(arquivoBackup);
     } catch (const std::exception &erro) {
         informar(QStringLiteral("Não foi possível realizar o processo de restore \r") + errorMessage(erro));
     }
     MostrarProgresso(false);
     Reabrir(aberta);
     return sucesso;
+}
+
+// The expanded copy, proved to be a whole database of the program; an error
+// box says what is wrong with it otherwise.
+bool TBackupRestore::Verificar(const QString &expandido, const QString &arquivoBackup)
+{
+    QString detalhe;
+    if (!VerificacaoBanco::Integro(expandido, &detalhe)) {
+        presenter().errorBox(FailureText::withDetail(QStringLiteral("O arquivo de backup ") + arquivoBackup
+                                                         + QStringLiteral(" não contém uma base de dados válida. A base "
+                                                                          "de dados atual foi mantida."),
+                                                     detalhe));
+        return false;
+    }
+    const QStringList ausentes = DatabaseFile::missingTables(expandido, TDmConexao::TabelasDoSistema);
+    if (!ausentes.isEmpty()) {
+        presenter().errorBox(QStringLiteral("O arquivo de backup ") + arquivoBackup
+                             + QStringLiteral(" não contém a base de dados do sistema: faltam as tabelas ")
+                             + ausentes.join(QStringLiteral(", ")) + QStringLiteral(". A base de dados atual foi mantida."));
+        return false;
+    }
+    return true;
+}
+
+bool TBackupRestore::SubstituirNoServidor(const QString &arquivoBackup)
+{
+    // Exclusive use keeps every other desktop away, and is refused while one
+    // of them is connected. The server's rows are replaced in one
+    // transaction: they stay as they were when anything fails.
+    m_conexao.setShareMode(Connection::ShareMode::Exclusive);
+    struct VoltaCompartilhado
+    {
+        Connection &conexao;
+        ~VoltaCompartilhado()
+        {
+            conexao.close();
+            conexao.setShareMode(Connection::ShareMode::DenyNone);
+        }
+    } volta{m_conexao};
+    try {
+        m_conexao.open();
+    } catch (const DbError &erro) {
+        if (!erro.busy())
+            throw;
+        informar(QStringLiteral("Não será possível efetuar a restauração da base de dados neste momento, pois "
+                                "possivelmente ela está sendo utilizada por algum outro usuário."));
+        return false;
+    }
+
+    MostrarProgresso(true);
+    const QTemporaryDir pasta;
+    GravacaoSegura restaurado(pasta.filePath(TDmConexao::NomeArquivoBanco));
+    QString erro;
+    if (!pasta.isValid() || !restaurado.Criar(&erro)
+        || !ArquivoGzip::Expandir(arquivoBackup, restaurado, Progresso, LimiteExpansao(arquivoBackup, pasta.path()),
+                                  &erro)
+        || !restaurado.Terminar(&erro)) {
+        presenter().errorBox(pasta.isValid() ? erro : pasta.errorString());
+        return false;
+    }
+    if (!Verificar(restaurado.Temporario(), arquivoBackup))
+        return false;
+    DatabaseCopy::replaceServerRows(m_conexao, restaurado.Temporario());
+    informar(QStringLiteral("Restauração concluída com sucesso"));
+    return true;
 }
 
 bool TBackupRestore::Substituir(const QString &arquivoBackup)
@@ -206,21 +300,8 @@ bool TBackupRestore::Substituir(const QString &arquivoBackup)
         presenter().errorBox(erro);
         return false;
     }
-    QString detalhe;
-    if (!VerificacaoBanco::Integro(restaurado.Temporario(), &detalhe)) {
-        presenter().errorBox(FailureText::withDetail(QStringLiteral("O arquivo de backup ") + arquivoBackup
-                                            + QStringLiteral(" não contém uma base de dados válida. A base de dados "
-                                                             "atual foi mantida."),
-                                        detalhe));
+    if (!Verificar(restaurado.Temporario(), arquivoBackup))
         return false;
-    }
-    const QStringList ausentes = DatabaseFile::missingTables(restaurado.Temporario(), TDmConexao::TabelasDoSistema);
-    if (!ausentes.isEmpty()) {
-        presenter().errorBox(QStringLiteral("O arquivo de backup ") + arquivoBackup
-                             + QStringLiteral(" não contém a base de dados do sistema: faltam as tabelas ")
-                             + ausentes.join(QStringLiteral(", ")) + QStringLiteral(". A base de dados atual foi mantida."));
-        return false;
-    }
     if (!restaurado.Confirmar(&erro)) {
         presenter().errorBox(erro);
         return false;

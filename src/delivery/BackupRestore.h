@@ -8,11 +8,13 @@ class QDateTime;
 
 // Backup and restore of the whole database file, shared by the window and
 // the command line: messages go through the program's message door, the
-// connection is closed while the file is copied and reopened afterwards.
+// connection is closed while the file is copied and reopened afterwards. On a
+// server the backup is the same file, a snapshot of the server's rows, and a
+// restore puts the file's rows in the server's place.
 class TBackupRestore
 {
 public:
-    // arquivoBanco: full path of the live database.
+    // arquivoBanco: full path of the live database file (none on a server).
     TBackupRestore(Connection &conexao, const QString &arquivoBanco);
 
     // Shown while a restore expands the backup, with whole percents.
@@ -27,8 +29,14 @@ public:
     static QString NomePadrao(const QString &pasta, const QString &prefixo, const QDateTime &momento);
 
 private:
+    bool Servidor() const;
+    // The database's file name inside a backup: the file's, "duno.mdb" for a server.
+    QString NomeNaCopia() const;
+    QString DescricaoBanco() const;
     bool Compactar(const QString &arquivoBackup);
+    bool Verificar(const QString &expandido, const QString &arquivoBackup);
     bool Substituir(const QString &arquivoBackup);
+    bool SubstituirNoServidor(const QString &arquivoBackup);
     void Reabrir(bool estavaAberta);
     void MostrarProgresso(bool visivel);
 

@@ -93,6 +93,7 @@ void TdmEstabSaude::CriarListasFixas()
 
 int TdmEstabSaude::NovoIdEstabelecimento()
 {
+    m_conexao.ADOConnection.lockNewKeys(QStringLiteral("TB_ESTAB_SAUDE"));
     m_conexao.AbrirConsulta(QStringLiteral("SELECT MAX(id_estab_saude) AS MAX_ID FROM TB_ESTAB_SAUDE"));
     return m_conexao.qryGeneric.asInteger(QStringLiteral("MAX_ID")) + 1;
 }

@@ -264,6 +264,7 @@ void TdmPlanoAntigo::ConfigurarListas()
 
 int TdmPlanoAntigo::NovoIdPlano()
 {
+    m_conexao.ADOConnection.lockNewKeys(QStringLiteral("TB_PLANO_ANTIGO"));
     m_conexao.AbrirConsulta(QStringLiteral("SELECT MAX(id_plano_antigo) AS MAX_ID FROM TB_PLANO_ANTIGO"));
     return m_conexao.qryGeneric.asInteger(QStringLiteral("MAX_ID")) + 1;
 }

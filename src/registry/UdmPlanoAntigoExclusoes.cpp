@@ -128,6 +128,7 @@ void TdmPlanoAntigo::ConfigurarExclusoes()
 
 int TdmPlanoAntigo::MaiorIdExclusao()
 {
+    m_conexao.ADOConnection.lockNewKeys(QStringLiteral("TB_EXCLUSAO_COBERTURA"));
     m_conexao.AbrirConsulta(QStringLiteral("SELECT MAX(id_excl_cobertura) AS MAX_ID FROM TB_EXCLUSAO_COBERTURA"));
     return m_conexao.qryGeneric.asInteger(QStringLiteral("MAX_ID"));
 }

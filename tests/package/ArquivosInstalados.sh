@@ -17,7 +17,8 @@ for arquivo in \
     usr/share/applications/duno.desktop usr/share/icons/hicolor/scalable/apps/duno.svg \
     usr/share/metainfo/br.com.dunoval.duno.metainfo.xml \
     usr/share/man/man1/duno.1.gz usr/share/man/man1/duno-cli.1.gz \
-    usr/share/bash-completion/completions/duno-cli; do
+    usr/share/bash-completion/completions/duno-cli \
+    usr/share/duno/servidor/criar-banco.sql usr/share/duno/servidor/permissoes.sql; do
     [ -e "$raiz/$arquivo" ] || [ -L "$raiz/$arquivo" ] || falhar "falta $arquivo"
 done
 for programa in duno duno-cli; do

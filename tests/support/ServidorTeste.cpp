@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -86,6 +87,23 @@ QStringList consultar(const QString &banco, const QString &sql)
         }
     });
     return linhas;
+}
+
+bool executarScript(const QString &script, const QString &banco, const QString &usuario,
+                    const QStringList &variaveis, QString *saida)
+{
+    QStringList argumentos{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), ::endereco().socket,
+                           QStringLiteral("-p"), QString::number(::endereco().porta), QStringLiteral("-U"), usuario,
+                           QStringLiteral("-d"), banco, QStringLiteral("-f"), script};
+    for (const QString &variavel : variaveis)
+        argumentos << QStringLiteral("-v") << variavel;
+    QProcess psql;
+    psql.setProcessChannelMode(QProcess::MergedChannels);
+    psql.start(QStringLiteral("psql"), argumentos);
+    const bool terminou = psql.waitForFinished(60000);
+    if (saida)
+        *saida = QString::fromUtf8(psql.readAll());
+    return terminou && psql.exitStatus() == QProcess::NormalExit && psql.exitCode() == 0;
 }
 
 }

@@ -25,6 +25,12 @@ void executar(const QString &sql);
 // Each row of a SELECT on the database, its columns joined by "|".
 QStringList consultar(const QString &banco, const QString &sql);
 
+// Runs a file of statements with psql on the database as the user, with
+// psql's variables ("nome=valor"); false, with psql's words in saida, when
+// it fails.
+bool executarScript(const QString &script, const QString &banco, const QString &usuario,
+                    const QStringList &variaveis, QString *saida = nullptr);
+
 // The model every test database is copied from: the delivered database,
 // copied to the server when the server was started.
 inline const QString Modelo = QStringLiteral("duno_modelo");

@@ -463,7 +463,8 @@ QString Connection::declaredType(const QSqlQuery &query, int column) const
 
 void Connection::lockNewKeys(const QString &table)
 {
-    if (m_engine == Engine::PostgreSQL)
+    // Outside a transaction there is no write to hold it for.
+    if (m_engine == Engine::PostgreSQL && m_inTransaction)
         lockServerNewKeys(table);
 }
 

@@ -85,7 +85,8 @@ public:
     // does the same waits until this transaction ends, and then reads the
     // row written here. SQLite's write transaction already holds the whole
     // file; on the server it is a lock of the transaction on the table's
-    // new identifiers.
+    // new identifiers (waited for as long as a row's lock). Outside a
+    // transaction it does nothing.
     void lockNewKeys(const QString &table);
 
     // Copies the database, as one consistent state, into a file of its own

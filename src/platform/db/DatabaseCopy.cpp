@@ -315,15 +315,14 @@ void fileToServer(const QString &path, Connection &server, const Progress &progr
     transaction.commit();
 }
 
-void serverToFile(Connection &server, const QString &path, const Progress &progress)
+void serverIntoFile(Connection &server, const QString &path, const Progress &progress)
 {
-    NewFile target(path);
     TransactionGuard snapshot(server, Connection::TransactionKind::Read);
     const QStringList schema = ServerSchema::statements(server);
     if (schema.isEmpty())
         throw DbError(QStringLiteral("O banco de dados %1 não tem a estrutura do DUNO.").arg(server.displayName()));
     {
-        SqliteFile file(target.partial(), SqliteFile::Mode::Create);
+        SqliteFile file(path, SqliteFile::Mode::Create);
         file.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
         file.exec(QStringLiteral("BEGIN"));
         for (const QString &definition : schema)
@@ -373,6 +372,12 @@ void serverToFile(Connection &server, const QString &path, const Progress &progr
         file.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
     }
     snapshot.commit();
+}
+
+void serverToFile(Connection &server, const QString &path, const Progress &progress)
+{
+    NewFile target(path);
+    serverIntoFile(server, target.partial(), progress);
     target.complete();
 }
 

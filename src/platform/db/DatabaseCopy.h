@@ -22,6 +22,9 @@ void fileToServer(const QString &file, Connection &server, const Progress &progr
 // Writes the server's schema and every row, read in one consistent view,
 // into a new SQLite file; a failure leaves no file there.
 void serverToFile(Connection &server, const QString &file, const Progress &progress = {});
+// The same into a file that is there and empty, which a failure leaves
+// partly written, for whoever made it to remove.
+void serverIntoFile(Connection &server, const QString &file, const Progress &progress = {});
 
 // Replaces the rows of every server table that the file also has with the
 // file's, in one transaction (the columns the server lacks are left out;

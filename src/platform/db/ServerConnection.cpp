@@ -245,7 +245,10 @@ Connection::KeyDescription Connection::describeServerKey(const QString &table) c
 void Connection::backupServerTo(const QString &target)
 {
     // A backup is the file a desktop would have: the server's rows, read in
-    // one consistent view, in a new SQLite file (replacing an old one).
-    QFile::remove(target);
-    DatabaseCopy::serverToFile(*this, target);
+    // one consistent view, in a SQLite file (emptied when it was not).
+    QFile file(target);
+    if (file.exists() && !file.resize(0))
+        throw DbError(QStringLiteral("Não foi possível copiar o banco de dados %1 para '%2': %3")
+                          .arg(displayName(), target, file.errorString()));
+    DatabaseCopy::serverIntoFile(*this, target);
 }
