@@ -1,3 +1,4 @@
+#include "BancoTeste.h"
 #include "ConsultaBanco.h"
 #include "CopiaDuno.h"
 #include "InicioPrograma.h"
@@ -30,9 +31,10 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-// Several copies of the program on one database file, each in a process of
-// its own as on an operator's desktops: the test process is one copy, the
-// others are tests/helpers/copia-duno driven through their windows.
+// Several copies of the program on one database (a file, or a database on
+// the tests' server), each in a process of its own as on an operator's
+// desktops: the test process is one copy, the others are
+// tests/helpers/copia-duno driven through their windows.
 
 namespace {
 
@@ -42,46 +44,54 @@ protected:
     void SetUp() override
     {
         TestPresenter::global().reset();
-        banco = pasta.file(QStringLiteral("duno.mdb"));
-        ASSERT_TRUE(QFile::copy(deliveredDatabasePath(), banco));
-        QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
+        base = std::make_unique<BancoTeste>(pasta);
+        banco = base->arquivo();
+        if (!base->servidor())
+            QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
         // The sample plans, complete enough for the plan window to save P001
         // and for phase 1 to pass its checks.
-        executar(SqlPlanosExemplo()
-                 << QStringLiteral("UPDATE TB_PLANO_ANTIGO SET id_indice_reajuste = "
-                                   "(SELECT MIN(id_indice_reajuste) FROM TA_INDICE_REAJUSTE) WHERE id_plano_antigo = 1")
-                 << QStringLiteral("UPDATE TB_PLANO_ANTIGO SET dt_inic_comerc = '199001', dt_fim_comerc = '199812' "
-                                   "WHERE id_plano_antigo = 2")
-                 << QStringLiteral("UPDATE TB_PLANO_ANTIGO SET lg_plano_reembolso = 'S' WHERE id_plano_antigo = 3"));
-        // No version file to read.
+        base->executar(SqlPlanosExemplo()
+                       << QStringLiteral("UPDATE TB_PLANO_ANTIGO SET id_indice_reajuste = "
+                                         "(SELECT MIN(id_indice_reajuste) FROM TA_INDICE_REAJUSTE) WHERE id_plano_antigo = 1")
+                       << QStringLiteral("UPDATE TB_PLANO_ANTIGO SET dt_inic_comerc = '199001', dt_fim_comerc = '199812' "
+                                         "WHERE id_plano_antigo = 2")
+                       << QStringLiteral("UPDATE TB_PLANO_ANTIGO SET lg_plano_reembolso = 'S' WHERE id_plano_antigo = 3"));
+        // No version file to read; on the server, the copies go as the
+        // tests' user, whom the server lets in without a password.
         InstallationSettings::useFile(pasta.write(
             QStringLiteral("instalacao.ini"),
-            QStringLiteral("[Instalacao]\nEnderecoVersao=%1\n")
-                .arg(QString::fromLatin1(QUrl::fromLocalFile(pasta.file(QStringLiteral("DUNO.xml"))).toEncoded()))
+            (QStringLiteral("[Instalacao]\nEnderecoVersao=%1\n")
+                 .arg(QString::fromLatin1(QUrl::fromLocalFile(pasta.file(QStringLiteral("DUNO.xml"))).toEncoded()))
+             + base->configuracao())
                 .toUtf8()));
+        if (base->servidor())
+            qputenv("PGUSER", "duno_teste");
     }
 
-    void TearDown() override { InstallationSettings::useFile(QString()); }
-
-    void executar(const QStringList &comandos)
+    void TearDown() override
     {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("preparo"));
-            db.setDatabaseName(banco);
-            ASSERT_TRUE(db.open());
-            for (const QString &sql : comandos) {
-                QSqlQuery q(db);
-                ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
-            }
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("preparo"));
+        InstallationSettings::useFile(QString());
+        qunsetenv("PGUSER");
     }
+
+    QStringList consultar(const QString &sql) { return base->consultar(sql); }
 
     QString nomeDoPlano(int id)
     {
-        return ConsultarBanco(banco, QStringLiteral("SELECT nm_comercial_plano FROM TB_PLANO_ANTIGO WHERE id_plano_antigo = %1")
-                                         .arg(id))
+        return consultar(QStringLiteral("SELECT nm_comercial_plano FROM TB_PLANO_ANTIGO WHERE id_plano_antigo = %1").arg(id))
             .value(0);
+    }
+
+    // A copy waiting for its user holds nothing of the database: no lock on
+    // the file, or, on the server, no lock but the share mode's and no open
+    // transaction.
+    void semTravas(const CopiaDuno &copia)
+    {
+        if (base->servidor()) {
+            EXPECT_EQ(ServidorTeste::travas(base->endereco().database), QStringList());
+        } else {
+            EXPECT_EQ(TravasNoArquivo(copia.pid(), banco), QStringList());
+        }
     }
 
     // This process's copy: started as the program starts, on the same folder.
@@ -121,6 +131,7 @@ protected:
     }
 
     TempDir pasta;
+    std::unique_ptr<BancoTeste> base;
     QString banco;
     std::unique_ptr<InicioPrograma> inicio;
 };
@@ -136,7 +147,7 @@ TEST_F(CopiasSimultaneas, AnIdleCopyHoldsNoLockOnTheFileAndAnotherCopySavesBesid
               QStringLiteral("TfrmDPlanoAntigo"));
     EXPECT_EQ(ociosa({QStringLiteral("atividade")}),
               QStringList{QStringLiteral("janela\tTfrmDPlanoAntigo\tPlano Antigo [Alterar]")});
-    EXPECT_EQ(TravasNoArquivo(ociosa.pid(), banco), QStringList());
+    semTravas(ociosa);
 
     TfrmMenuPrincipal *menu = iniciarEstaCopia();
     ASSERT_NE(menu, nullptr);
@@ -158,10 +169,10 @@ struct SaidaCli
     QString erros;
 };
 
-SaidaCli rodarCli(const QString &banco, const QStringList &argumentos)
+SaidaCli rodarCli(const BancoTeste &banco, const QStringList &argumentos)
 {
     QProcess p;
-    p.start(QStringLiteral(DUNO_CLI), QStringList{QStringLiteral("--banco"), banco} + argumentos);
+    p.start(QStringLiteral(DUNO_CLI), banco.opcaoCli() + argumentos);
     if (!p.waitForFinished(120000)) {
         p.kill();
         p.waitForFinished();
@@ -178,8 +189,8 @@ TEST_F(CopiasSimultaneas, TheCommandLineWorksBesideIdleCopiesAndOnlyImportAndRes
 {
     TempDir saida;
     const QString copiaAntes = saida.file(QStringLiteral("antes.bkp"));
-    ASSERT_EQ(rodarCli(banco, {QStringLiteral("backup"), copiaAntes}).codigo, 0);
-    const SaidaCli criticaSozinha = rodarCli(banco, {QStringLiteral("criticar")});
+    ASSERT_EQ(rodarCli(*base, {QStringLiteral("backup"), copiaAntes}).codigo, 0);
+    const SaidaCli criticaSozinha = rodarCli(*base, {QStringLiteral("criticar")});
     ASSERT_EQ(criticaSozinha.codigo, 0) << criticaSozinha.padrao.toStdString() << criticaSozinha.erros.toStdString();
 
     // One copy in a plan it is changing, another in the establishment list
@@ -194,26 +205,26 @@ TEST_F(CopiasSimultaneas, TheCommandLineWorksBesideIdleCopiesAndOnlyImportAndRes
     ASSERT_EQ(CopiaDuno::janela(naGeracao({QStringLiteral("acao"), QStringLiteral("actArqGerar")})),
               QStringLiteral("TfrmDlgGerarArq"));
     for (const CopiaDuno *copia : {&noPlano, &naGeracao})
-        EXPECT_EQ(TravasNoArquivo(copia->pid(), banco), QStringList());
+        semTravas(*copia);
 
-    const SaidaCli critica = rodarCli(banco, {QStringLiteral("criticar")});
+    const SaidaCli critica = rodarCli(*base, {QStringLiteral("criticar")});
     EXPECT_EQ(critica.codigo, 0) << critica.erros.toStdString();
     EXPECT_EQ(critica.padrao, criticaSozinha.padrao);
 
-    const SaidaCli geracao = rodarCli(banco, {QStringLiteral("gerar"), QStringLiteral("--fase"), QStringLiteral("1"),
+    const SaidaCli geracao = rodarCli(*base, {QStringLiteral("gerar"), QStringLiteral("--fase"), QStringLiteral("1"),
                                               QStringLiteral("--pasta"), saida.path()});
     EXPECT_EQ(geracao.codigo, 0) << geracao.erros.toStdString();
     EXPECT_TRUE(QFile::exists(geracao.padrao.trimmed())) << geracao.padrao.toStdString();
-    EXPECT_EQ(ConsultarBanco(banco, QStringLiteral("SELECT lg_gerar_arq FROM TB_CONTROLE WHERE id_tipo_info = 1")),
+    EXPECT_EQ(consultar(QStringLiteral("SELECT lg_gerar_arq FROM TB_CONTROLE WHERE id_tipo_info = 1")),
               QStringList{QStringLiteral("S")});
 
     const QString copia = saida.file(QStringLiteral("copia.bkp"));
-    const SaidaCli backup = rodarCli(banco, {QStringLiteral("backup"), copia});
+    const SaidaCli backup = rodarCli(*base, {QStringLiteral("backup"), copia});
     EXPECT_EQ(backup.codigo, 0) << backup.erros.toStdString();
     EXPECT_TRUE(QFile::exists(copia));
 
     const QString pdf = saida.file(QStringLiteral("planos.pdf"));
-    const SaidaCli relatorio = rodarCli(banco, {QStringLiteral("relatorio-planos"), pdf});
+    const SaidaCli relatorio = rodarCli(*base, {QStringLiteral("relatorio-planos"), pdf});
     EXPECT_EQ(relatorio.codigo, 0) << relatorio.erros.toStdString();
     EXPECT_TRUE(QFile::exists(pdf));
 
@@ -221,14 +232,14 @@ TEST_F(CopiasSimultaneas, TheCommandLineWorksBesideIdleCopiesAndOnlyImportAndRes
     // both are told that the others must close the program.
     const QString arquivoDux = saida.write(QStringLiteral("fase1.dux"), QByteArray("qualquer\r\n"));
     const SaidaCli importacao =
-        rodarCli(banco, {QStringLiteral("--sim"), QStringLiteral("importar"), QStringLiteral("1"), arquivoDux});
+        rodarCli(*base, {QStringLiteral("--sim"), QStringLiteral("importar"), QStringLiteral("1"), arquivoDux});
     EXPECT_EQ(importacao.codigo, 1);
     EXPECT_TRUE(importacao.erros.contains(QStringLiteral("todos os usuários fechem o"))) << importacao.erros.toStdString();
-    const SaidaCli restauracao = rodarCli(banco, {QStringLiteral("--sim"), QStringLiteral("restore"), copiaAntes});
+    const SaidaCli restauracao = rodarCli(*base, {QStringLiteral("--sim"), QStringLiteral("restore"), copiaAntes});
     EXPECT_EQ(restauracao.codigo, 1);
     EXPECT_TRUE(restauracao.erros.contains(QStringLiteral("sendo utilizada por algum outro usuário")))
         << restauracao.erros.toStdString();
-    EXPECT_EQ(ConsultarBanco(banco, QStringLiteral("SELECT lg_gerar_arq FROM TB_CONTROLE WHERE id_tipo_info = 1")),
+    EXPECT_EQ(consultar(QStringLiteral("SELECT lg_gerar_arq FROM TB_CONTROLE WHERE id_tipo_info = 1")),
               QStringList{QStringLiteral("S")})
         << "the database the copies have open is still the one they opened";
 }
@@ -392,10 +403,12 @@ TEST_F(CopiasSimultaneas, ABandTheOtherCopyDeletedAndAClauseItChangedMeetTheSeco
         janela->actConfirmar->trigger();
     });
     EXPECT_EQ(textos, (QStringList{NaoEncontrado, NaoEncontrado}));
-    EXPECT_EQ(ConsultarBanco(banco, QStringLiteral("SELECT nr_idade_inicial || '-' || nr_idade_final || '=' || pc_reajuste "
-                                                   "FROM TB_FAIXA_ETARIA WHERE id_plano_antigo = 1 ORDER BY 1")),
-              (QStringList{"0-17=0.0", "18-29=12.5"}));
-    EXPECT_EQ(ConsultarBanco(banco, QStringLiteral("SELECT de_clau_financ FROM TB_CLAUSULA_IMPAC_FINANC "
+    // The percentages in tenths: a whole number reads the same on every engine.
+    EXPECT_EQ(consultar(QStringLiteral("SELECT nr_idade_inicial || '-' || nr_idade_final || '=' || "
+                                       "CAST(pc_reajuste * 10 AS INTEGER) FROM TB_FAIXA_ETARIA WHERE id_plano_antigo = 1 "
+                                       "ORDER BY 1")),
+              (QStringList{"0-17=0", "18-29=125"}));
+    EXPECT_EQ(consultar(QStringLiteral("SELECT de_clau_financ FROM TB_CLAUSULA_IMPAC_FINANC "
                                                    "WHERE id_plano_antigo = 1 ORDER BY id_clau_impa_financ")),
               (QStringList{"Carencia da outra copia", "Franquia de 30 reais por consulta"}));
 }
@@ -437,13 +450,15 @@ TEST_F(CopiasSimultaneas, TwoCopiesCreatingFiftyPlansEachAtOnceKeepAllOfThem)
         for (int i = 1; i <= 50; ++i)
             esperados << QStringLiteral("%1%2|Plano %1%2").arg(QLatin1String(prefixo)).arg(i);
     esperados.sort();
-    EXPECT_EQ(ConsultarBanco(banco, QStringLiteral("SELECT cd_plano_oper || '|' || nm_comercial_plano FROM TB_PLANO_ANTIGO "
+    EXPECT_EQ(consultar(QStringLiteral("SELECT cd_plano_oper || '|' || nm_comercial_plano FROM TB_PLANO_ANTIGO "
                                                    "WHERE id_plano_antigo > 3 ORDER BY 1")),
               esperados);
-    EXPECT_EQ(ConsultarBanco(banco, QStringLiteral("SELECT count(DISTINCT id_plano_antigo) || '/' || count(*) || '/' || "
+    EXPECT_EQ(consultar(QStringLiteral("SELECT count(DISTINCT id_plano_antigo) || '/' || count(*) || '/' || "
                                                    "max(id_plano_antigo) FROM TB_PLANO_ANTIGO")),
               QStringList{QStringLiteral("103/103/103")});
-    EXPECT_EQ(ConsultarBanco(banco, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+    if (!base->servidor()) {
+        EXPECT_EQ(consultar(QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+    }
 }
 
 TEST_F(CopiasSimultaneas, AListSeesTheOtherCopysChangesWhenRefreshedAndARecordItDeletedIsSaidToBeGone)
@@ -465,7 +480,7 @@ TEST_F(CopiasSimultaneas, AListSeesTheOtherCopysChangesWhenRefreshedAndARecordIt
     outra({QStringLiteral("localizar"), QStringLiteral("id_plano_antigo"), QStringLiteral("3")});
     outra({QStringLiteral("acao"), QStringLiteral("actExcluir")});
     EXPECT_EQ(CopiaDuno::janela(outra({QStringLiteral("acao"), QStringLiteral("actExcluir")})), QStringLiteral("-"));
-    ASSERT_EQ(ConsultarBanco(banco, QStringLiteral("SELECT count(*) FROM TB_PLANO_ANTIGO WHERE id_plano_antigo = 3")),
+    ASSERT_EQ(consultar(QStringLiteral("SELECT count(*) FROM TB_PLANO_ANTIGO WHERE id_plano_antigo = 3")),
               QStringList{QStringLiteral("0")});
 
     // This copy's list still shows the plan; opening it says it is gone,
@@ -489,11 +504,22 @@ TEST_F(CopiasSimultaneas, ASaveWhileAnotherCopyWritesWaitsThenSaysSoAndKeepsWhat
 {
     TfrmMenuPrincipal *menu = iniciarEstaCopia();
     ASSERT_NE(menu, nullptr);
-    // Another program in the middle of a long write on the same file.
+    // Another program in the middle of a long write: of the file, or on the
+    // server of the plan's row.
     QProcess outra;
-    outra.start(QStringLiteral("sqlite3"), {banco});
-    ASSERT_TRUE(outra.waitForStarted());
-    outra.write("BEGIN IMMEDIATE;\nUPDATE TB_ESTAB_SAUDE SET lg_novo = 'S';\nSELECT 'gravando';\n");
+    if (base->servidor()) {
+        const ServerAddress endereco = base->endereco();
+        outra.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), endereco.host,
+                                             QStringLiteral("-p"), QString::number(endereco.port), QStringLiteral("-U"),
+                                             endereco.user, QStringLiteral("-d"), endereco.database});
+        ASSERT_TRUE(outra.waitForStarted());
+        outra.write("BEGIN;\nUPDATE TB_PLANO_ANTIGO SET nm_comercial_plano = nm_comercial_plano "
+                    "WHERE id_plano_antigo = 1;\nSELECT 'gravando';\n");
+    } else {
+        outra.start(QStringLiteral("sqlite3"), {banco});
+        ASSERT_TRUE(outra.waitForStarted());
+        outra.write("BEGIN IMMEDIATE;\nUPDATE TB_ESTAB_SAUDE SET lg_novo = 'S';\nSELECT 'gravando';\n");
+    }
     while (!outra.readAllStandardOutput().contains("gravando"))
         ASSERT_TRUE(outra.waitForReadyRead(10000));
 
@@ -505,9 +531,16 @@ TEST_F(CopiasSimultaneas, ASaveWhileAnotherCopyWritesWaitsThenSaysSoAndKeepsWhat
         ASSERT_EQ(TestPresenter::global().messages().size(), 1);
         const TestPresenter::Message &aviso = TestPresenter::global().messages().first();
         EXPECT_EQ(aviso.type, MsgDlgType::Error);
-        EXPECT_EQ(aviso.text, QStringLiteral("Não foi possível iniciar a gravação no banco de dados: outra cópia do "
-                                             "programa está gravando nele neste momento. Aguarde alguns instantes e "
-                                             "tente novamente.\nDetalhe: database is locked"));
+        if (base->servidor()) {
+            EXPECT_TRUE(aviso.text.startsWith(QStringLiteral("Não foi possível gravar no banco de dados: outra cópia do "
+                                                             "programa está gravando nele neste momento. Aguarde alguns "
+                                                             "instantes e tente novamente.\nDetalhe: ")))
+                << aviso.text.toStdString();
+        } else {
+            EXPECT_EQ(aviso.text, QStringLiteral("Não foi possível iniciar a gravação no banco de dados: outra cópia do "
+                                                 "programa está gravando nele neste momento. Aguarde alguns instantes e "
+                                                 "tente novamente.\nDetalhe: database is locked"));
+        }
         EXPECT_TRUE(TestPresenter::global().errorBoxes().isEmpty());
 
         // The other write ends; the same confirmation saves what was typed.
@@ -531,22 +564,34 @@ TEST_F(CopiasSimultaneas, TheProgramItselfStartedTwiceOnOneFileRunsIdleWithoutAL
         copia.start(programa, {QStringLiteral("-platform"), QStringLiteral("offscreen")});
         ASSERT_TRUE(copia.waitForStarted());
     }
-    // Each copy is up once it holds its shared lock beside the database and
-    // has gone back to waiting for the user.
+    // Each copy is up once it holds its shared lock (beside the database, or
+    // on the server) and has gone back to waiting for the user.
     const QString trava = pasta.file(QStringLiteral("duno.ldb"));
+    const auto compartilhadas = [&] {
+        return consultar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND mode = 'ShareLock' "
+                                        "AND granted"))
+            .value(0);
+    };
     for (int espera = 0; espera < 300; ++espera) {
-        if (!TravasNoArquivo(copias[0].processId(), trava).isEmpty()
-            && !TravasNoArquivo(copias[1].processId(), trava).isEmpty())
+        if (base->servidor() ? compartilhadas() == QLatin1String("2")
+                             : !TravasNoArquivo(copias[0].processId(), trava).isEmpty()
+                                   && !TravasNoArquivo(copias[1].processId(), trava).isEmpty())
             break;
         QTest::qWait(100);
     }
     QTest::qWait(2000);
     for (QProcess &copia : copias) {
         EXPECT_EQ(copia.state(), QProcess::Running);
-        EXPECT_EQ(TravasNoArquivo(copia.processId(), trava).size(), 1);
-        EXPECT_EQ(TravasNoArquivo(copia.processId(), banco), QStringList());
+        if (!base->servidor()) {
+            EXPECT_EQ(TravasNoArquivo(copia.processId(), trava).size(), 1);
+            EXPECT_EQ(TravasNoArquivo(copia.processId(), banco), QStringList());
+        }
     }
-    executar({QStringLiteral("UPDATE TB_CONTROLE SET lg_transmitir_arq = 'N'")});
+    if (base->servidor()) {
+        EXPECT_EQ(compartilhadas(), QStringLiteral("2"));
+        EXPECT_EQ(ServidorTeste::travas(base->endereco().database), QStringList());
+    }
+    base->executar({QStringLiteral("UPDATE TB_CONTROLE SET lg_transmitir_arq = 'N'")});
     for (QProcess &copia : copias) {
         copia.terminate();
         copia.waitForFinished();

@@ -1,4 +1,5 @@
 #include "ArquivoDux.h"
+#include "BancoTeste.h"
 #include "ConsultaBanco.h"
 #include "LeitorArquivoDux.h"
 #include "PlanoExemploDux.h"
@@ -50,9 +51,10 @@ class DunoCliImportar : public ::testing::Test
 protected:
     void SetUp() override
     {
-        banco = dir.file(QStringLiteral("duno.mdb"));
-        ASSERT_TRUE(QFile::copy(deliveredDatabasePath(), banco));
-        QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
+        base = std::make_unique<BancoTeste>(dir);
+        banco = base->arquivo();
+        if (!base->servidor())
+            QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
         const QStringList operadora = consultar(QStringLiteral("select nr_reg_oper, cd_cnpj_oper from TB_OPERADORA"));
         ASSERT_EQ(operadora.size(), 1);
         registro = operadora.first().section(QLatin1Char('|'), 0, 0);
@@ -63,7 +65,7 @@ protected:
     Execucao executar(const QStringList &argumentos)
     {
         QProcess p;
-        p.start(QStringLiteral(DUNO_CLI), QStringList{QStringLiteral("--banco"), banco} + argumentos);
+        p.start(QStringLiteral(DUNO_CLI), opcaoCli() + argumentos);
         p.waitForFinished(-1);
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
                 QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
@@ -71,7 +73,7 @@ protected:
 
     Execucao importar(const QStringList &argumentos, bool sim = true, bool privilegios = true)
     {
-        QStringList completos{QStringLiteral("--banco"), banco};
+        QStringList completos = opcaoCli();
         if (sim)
             completos.prepend(QStringLiteral("--sim"));
         QProcess p;
@@ -83,7 +85,16 @@ protected:
                 QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
 
-    QStringList consultar(const QString &sql) { return ConsultarBanco(banco, sql); }
+    // After a test changed the file's place, the file at that place.
+    QStringList consultar(const QString &sql)
+    {
+        return base->servidor() ? base->consultar(sql) : ConsultarBanco(banco, sql);
+    }
+    // --banco (the file at its place), or --servidor.
+    QStringList opcaoCli() const
+    {
+        return base->servidor() ? base->opcaoCli() : QStringList{QStringLiteral("--banco"), banco};
+    }
 
     // What an import may change: the registry's rows and the phase flags.
     QStringList estadoBanco()
@@ -118,6 +129,7 @@ protected:
     }
 
     TempDir dir;
+    std::unique_ptr<BancoTeste> base;
     QString banco;
     QString registro;
     QString cnpj;
@@ -180,7 +192,7 @@ TEST_F(DunoCliImportar, APhaseWhosePredecessorIsMissingIsRefused)
 TEST_F(DunoCliImportar, ExclusiveUseIsRefusedWhileAnotherCopyHasTheDatabaseOpen)
 {
     Connection outraCopia(QStringLiteral("outra-copia"));
-    outraCopia.setDatabasePath(banco);
+    base->configurar(outraCopia);
     outraCopia.open();
 
     const Execucao execucao = importar({QStringLiteral("1"), fase1().gravar(dir)});
@@ -193,6 +205,8 @@ TEST_F(DunoCliImportar, ExclusiveUseIsRefusedWhileAnotherCopyHasTheDatabaseOpen)
 
 TEST_F(DunoCliImportar, AFolderThatCannotBeWrittenIsNamedAsTheCauseNotOtherCopies)
 {
+    if (base->servidor())
+        GTEST_SKIP() << "a server's database is in no folder of the desktop";
     QDir(dir.path()).mkpath(QStringLiteral("somente-leitura"));
     const QString pasta = dir.file(QStringLiteral("somente-leitura"));
     ASSERT_TRUE(QFile::rename(banco, pasta + QStringLiteral("/duno.mdb")));
@@ -222,9 +236,10 @@ TEST_F(DunoCliImportar, OnATerminalProgressIsOneLineRewrittenInPlace)
     posix_spawn_file_actions_addopen(&acoes, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&acoes, mestre);
     const QByteArray programa = QByteArrayLiteral(DUNO_CLI);
-    const QByteArray bancoLocal = banco.toLocal8Bit();
+    const QByteArray opcao = opcaoCli().first().toLocal8Bit();
+    const QByteArray bancoLocal = opcaoCli().last().toLocal8Bit();
     const QByteArray arquivoLocal = caminho.toLocal8Bit();
-    const char *argumentos[] = {programa.constData(), "--sim", "--banco", bancoLocal.constData(), "importar", "1",
+    const char *argumentos[] = {programa.constData(), "--sim", opcao.constData(), bancoLocal.constData(), "importar", "1",
                                 arquivoLocal.constData(), nullptr};
     pid_t filho = 0;
     ASSERT_EQ(posix_spawn(&filho, programa.constData(), &acoes, nullptr, const_cast<char **>(argumentos), environ), 0);
@@ -493,6 +508,8 @@ TEST_F(DunoCliImportar, AFileWithErrorsPrintsItsNumberedLinesAndWritesNothing)
 // was written with, as the database must hold them all or none.
 TEST_F(DunoCliImportar, ADiskThatFillsUpEndsTheImportWithItsCauseAndTheDatabaseAsBefore)
 {
+    if (base->servidor())
+        GTEST_SKIP() << "the server's disk is the server's";
     // Past 100 KB more than the database holds now, the disk refuses.
     const qint64 limite = QFileInfo(banco).size() + 100'001;
     ArquivoDux planos = arquivo(1);
@@ -541,15 +558,24 @@ TEST_F(DunoCliImportar, KilledWhileWritingLeavesTheDatabaseWholeAndAsBeforeOrWit
     const QStringList antes = estadoBanco();
     const QString diario = banco + QStringLiteral("-journal");
     const QString wal = banco + QStringLiteral("-wal");
+    // The writing has begun once, after the question, the engine keeps its
+    // journal beside the file (the start-up's write test keeps one too), or,
+    // on the server, a transaction has written rows.
+    const auto gravando = [&] {
+        if (!base->servidor())
+            return QFile::exists(diario) || QFile::exists(wal);
+        return consultar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                        "AND pid <> pg_backend_pid() AND backend_xid IS NOT NULL"))
+                   .value(0)
+               != QLatin1String("0");
+    };
 
     QProcess p;
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setReadChannel(QProcess::StandardError);
-    p.start(QStringLiteral(DUNO_CLI), {QStringLiteral("--sim"), QStringLiteral("--banco"), banco,
-                                       QStringLiteral("importar"), QStringLiteral("1"), caminho});
+    p.start(QStringLiteral(DUNO_CLI), QStringList{QStringLiteral("--sim")} + opcaoCli()
+                                          + QStringList{QStringLiteral("importar"), QStringLiteral("1"), caminho});
     ASSERT_TRUE(p.waitForStarted());
-    // The writing has begun once, after the question, the engine keeps its
-    // journal beside the file (the start-up's write test keeps one too).
     QElapsedTimer espera;
     espera.start();
     QByteArray erros;
@@ -557,17 +583,19 @@ TEST_F(DunoCliImportar, KilledWhileWritingLeavesTheDatabaseWholeAndAsBeforeOrWit
         p.waitForReadyRead(50);
         erros += p.readAllStandardError();
     }
-    while (!QFile::exists(diario) && !QFile::exists(wal) && p.state() == QProcess::Running && espera.elapsed() < 60'000)
+    while (!gravando() && p.state() == QProcess::Running && espera.elapsed() < 60'000)
         QThread::msleep(2);
     ASSERT_EQ(p.state(), QProcess::Running) << "the import ended before it was killed";
     QThread::msleep(100);
     ASSERT_EQ(p.state(), QProcess::Running) << "the writing ended before it was killed";
-    ASSERT_TRUE(QFile::exists(diario) || QFile::exists(wal));
+    ASSERT_TRUE(gravando());
     ::kill(pid_t(p.processId()), SIGKILL);
     p.waitForFinished(-1);
     ASSERT_EQ(p.exitStatus(), QProcess::CrashExit);
 
-    EXPECT_EQ(consultar(QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+    if (!base->servidor()) {
+        EXPECT_EQ(consultar(QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+    }
     const int gravados = consultar(QStringLiteral("select count(*) from TB_PLANO_ANTIGO")).value(0).toInt();
     if (gravados == 0) {
         EXPECT_EQ(estadoBanco(), antes);

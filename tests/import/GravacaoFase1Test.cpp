@@ -33,9 +33,9 @@ protected:
     {
         return consulta(QStringLiteral(
             "select cd_plano_oper, nr_reg_oper, nm_comercial_plano, id_tipo_contr, id_tipo_segm, id_tipo_abran, "
-            "ifnull(id_tipo_moda_financ, 'null'), dt_inic_comerc, dt_fim_comerc, lg_plano_reembolso, "
+            "COALESCE(CAST(id_tipo_moda_financ AS TEXT), 'null'), dt_inic_comerc, dt_fim_comerc, lg_plano_reembolso, "
             "lg_fm_coparticipacao, lg_fm_franquia, lg_novo, id_tipo_clau_reaj, length(de_clau_reaj), "
-            "ifnull(id_indice_reajuste, 'null'), id_tipo_clau_reci, de_clau_reci, id_tipo_clau_faix_etaria, "
+            "COALESCE(CAST(id_indice_reajuste AS TEXT), 'null'), id_tipo_clau_reci, de_clau_reci, id_tipo_clau_faix_etaria, "
             "de_clau_faix_etaria from TB_PLANO_ANTIGO order by cd_plano_oper"));
     }
 
@@ -134,7 +134,7 @@ TEST_F(GravacaoFase1, ARejectedPlanIsNotWrittenNorAnyOfItsLines)
 struct CasoFalha
 {
     const char *nome;
-    std::vector<const char *> gatilhos;
+    std::vector<Recusa> recusas;
     int linha;
     const char *planos;
 };
@@ -147,8 +147,8 @@ class FalhaFase1 : public GravacaoFase1, public ::testing::WithParamInterface<Ca
 
 TEST_P(FalhaFase1, KeepsTheWholeLinesBeforeItAndNothingAfter)
 {
-    for (const char *gatilho : GetParam().gatilhos)
-        executar(QString::fromUtf8(gatilho));
+    for (const Recusa &recusa : GetParam().recusas)
+        recusar(recusa);
     ArquivoDux arquivo(1);
     for (const char *codigo : {"P1", "P2", "P3", "P4"}) {
         arquivo.plano({.codigo = QLatin1String(codigo)});
@@ -161,8 +161,8 @@ TEST_P(FalhaFase1, KeepsTheWholeLinesBeforeItAndNothingAfter)
     EXPECT_TRUE(erros[0].startsWith(QStringLiteral("Não foi possível gravar a linha %1 do arquivo: ").arg(GetParam().linha)))
         << J(erros);
     EXPECT_TRUE(erros[0].contains(QStringLiteral("falha provocada"))) << J(erros);
-    EXPECT_EQ(J(consulta(QStringLiteral("select cd_plano_oper, ifnull(de_clau_reaj, '-'), ifnull(de_clau_reci, '-'), "
-                                        "ifnull(de_clau_faix_etaria, '-') from TB_PLANO_ANTIGO order by cd_plano_oper"))),
+    EXPECT_EQ(J(consulta(QStringLiteral("select cd_plano_oper, COALESCE(CAST(de_clau_reaj AS TEXT), '-'), COALESCE(CAST(de_clau_reci AS TEXT), '-'), "
+                                        "COALESCE(CAST(de_clau_faix_etaria AS TEXT), '-') from TB_PLANO_ANTIGO order by cd_plano_oper"))),
               std::string(GetParam().planos));
     EXPECT_EQ(J(consulta(QStringLiteral("select count(*) from TB_FAIXA_ETARIA"))), "2");
     EXPECT_EQ(faseImportada(1), "N");
@@ -171,22 +171,17 @@ TEST_P(FalhaFase1, KeepsTheWholeLinesBeforeItAndNothingAfter)
 INSTANTIATE_TEST_SUITE_P(
     Casos, FalhaFase1,
     ::testing::Values(
-        CasoFalha{"NaLinhaDoPlano",
-                  {"create trigger falha before insert on TB_PLANO_ANTIGO when new.cd_plano_oper = 'P3' "
-                   "begin select raise(abort, 'falha provocada'); end"},
+        CasoFalha{"NaLinhaDoPlano", {{"falha", "before insert on TB_PLANO_ANTIGO", "new.cd_plano_oper = 'P3'"}},
                   12, "P1|Reajuste|Rescisão|Faixas\nP2|Reajuste|Rescisão|Faixas"},
         // P3's rescission text is refused, whether its row is inserted with it or updated to it.
         CasoFalha{"NaClausula",
-                  {"create trigger falha before insert on TB_PLANO_ANTIGO "
-                   "when new.cd_plano_oper = 'P3' and new.de_clau_reci is not null "
-                   "begin select raise(abort, 'falha provocada'); end",
-                   "create trigger falha_texto before update of de_clau_reci on TB_PLANO_ANTIGO "
-                   "when new.cd_plano_oper = 'P3' begin select raise(abort, 'falha provocada'); end"},
+                  {{"falha", "before insert on TB_PLANO_ANTIGO",
+                    "new.cd_plano_oper = 'P3' and new.de_clau_reci is not null"},
+                   {"falha_texto", "before update of de_clau_reci on TB_PLANO_ANTIGO", "new.cd_plano_oper = 'P3'"}},
                   14, "P1|Reajuste|Rescisão|Faixas\nP2|Reajuste|Rescisão|Faixas\nP3|Reajuste|-|-"},
         CasoFalha{"NaFaixa",
-                  {"create trigger falha before insert on TB_FAIXA_ETARIA when new.id_plano_antigo = "
-                   "(select id_plano_antigo from TB_PLANO_ANTIGO where cd_plano_oper = 'P3') "
-                   "begin select raise(abort, 'falha provocada'); end"},
+                  {{"falha", "before insert on TB_FAIXA_ETARIA",
+                    "new.id_plano_antigo = (select id_plano_antigo from TB_PLANO_ANTIGO where cd_plano_oper = 'P3')"}},
                   16,
                   "P1|Reajuste|Rescisão|Faixas\nP2|Reajuste|Rescisão|Faixas\nP3|Reajuste|Rescisão|Faixas"}),
     [](const ::testing::TestParamInfo<CasoFalha> &caso) { return std::string(caso.param.nome); });

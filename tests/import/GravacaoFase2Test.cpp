@@ -41,9 +41,11 @@ protected:
                                           "from TB_EXCLUSAO_COBERTURA where id_plano_antigo = %1 "
                                           "order by id_excl_cobertura")
                                .arg(p));
-        linhas += consulta(QStringLiteral("select 'atendimento', id_excl_cobertura, id_item_excl_cobert, id_tipo_atend "
+        // The parts' columns as text: the three tables' third columns are of three kinds.
+        linhas += consulta(QStringLiteral("select 'atendimento', id_excl_cobertura, CAST(id_item_excl_cobert AS TEXT), "
+                                          "CAST(id_tipo_atend AS TEXT) "
                                           "from RL_ATENDIMENTO_EXCL_COBERT where id_plano_antigo = %1 union all "
-                                          "select 'especialidade', id_excl_cobertura, id_especialidade, '' "
+                                          "select 'especialidade', id_excl_cobertura, CAST(id_especialidade AS TEXT), '' "
                                           "from RL_ESPECIALIDADE_EXCL_COBERT where id_plano_antigo = %1 union all "
                                           "select 'diagnostico', id_excl_cobertura, cd_diagnostico, '' "
                                           "from RL_DIAGNOSTICO_EXCL_COBERT where id_plano_antigo = %1 order by 1, 2")
@@ -129,7 +131,7 @@ TEST_F(GravacaoFase2, ThePlanLineReportsItsMissingFields)
 struct CasoFalha
 {
     const char *nome;
-    const char *gatilho;
+    Recusa recusa;
     int linha;
     const char *fase2P2;
 };
@@ -140,7 +142,7 @@ class FalhaFase2 : public GravacaoFase2, public ::testing::WithParamInterface<Ca
 
 TEST_P(FalhaFase2, KeepsThePlansBeforeTheFailingLineWithTheirExclusions)
 {
-    executar(QString::fromUtf8(GetParam().gatilho));
+    recusar(GetParam().recusa);
     ArquivoDux arquivo(2);
     arquivo.planoReferencia(7, QStringLiteral("P1"), QStringLiteral("Um"));
     Clausulas(arquivo).exclusao({.sequencial = 1, .item = 1, .tipo = 1});
@@ -162,19 +164,15 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, FalhaFase2,
     ::testing::Values(
         CasoFalha{"NaLinhaDoPlano",
-                  "create trigger falha before delete on TB_CLAUSULA_COBERTURA_ASSISTENCIAL "
-                  "when old.id_plano_antigo = 42 begin select raise(abort, 'falha provocada'); end",
-                  6, "cobertura|da P2"},
-        CasoFalha{"NaClausula",
-                  "create trigger falha before insert on TB_CLAUSULA_EXCLUSAO when new.id_plano_antigo = 42 "
-                  "begin select raise(abort, 'falha provocada'); end",
-                  8, "cobertura|Cobre consultas"}),
+                  {"falha", "before delete on TB_CLAUSULA_COBERTURA_ASSISTENCIAL", "old.id_plano_antigo = 42"}, 6,
+                  "cobertura|da P2"},
+        CasoFalha{"NaClausula", {"falha", "before insert on TB_CLAUSULA_EXCLUSAO", "new.id_plano_antigo = 42"}, 8,
+                  "cobertura|Cobre consultas"}),
     [](const ::testing::TestParamInfo<CasoFalha> &caso) { return std::string(caso.param.nome); });
 
 TEST_F(GravacaoFase2, AFailedRemovalOfPhase2DataIsShownInAnErrorBox)
 {
-    executar(QStringLiteral("create trigger falha before delete on TB_CLAUSULA_EXCLUSAO "
-                            "begin select raise(abort, 'falha provocada'); end"));
+    recusar({"falha", "before delete on TB_CLAUSULA_EXCLUSAO"});
     ArquivoDux arquivo(2);
     arquivo.planoReferencia(7, QStringLiteral("P1"), QStringLiteral("Um"));
     Clausulas(arquivo);

@@ -42,8 +42,8 @@ protected:
     {
         return consulta(QStringLiteral(
             "select id_estab_saude, cd_cnpj_estab_saude, nm_razao_social_estab_saude, codigomunicipio, "
-            "ifnull(lg_novo, 'null'), cd_cnes, cd_tipo_estab_saude, ifnull(cd_tipo_contrato_estab_saude, 'null'), "
-            "ifnull(dt_vinculo_oper, 'null'), ifnull(dt_contrato_oper, 'null') from TB_ESTAB_SAUDE "
+            "COALESCE(CAST(lg_novo AS TEXT), 'null'), cd_cnes, cd_tipo_estab_saude, COALESCE(CAST(cd_tipo_contrato_estab_saude AS TEXT), 'null'), "
+            "COALESCE(CAST(dt_vinculo_oper AS TEXT), 'null'), COALESCE(CAST(dt_contrato_oper AS TEXT), 'null') from TB_ESTAB_SAUDE "
             "order by id_estab_saude"));
     }
 
@@ -80,9 +80,8 @@ TEST_F(GravacaoFase3, ReplacesTheOperatorsEstablishmentsAndTheLinksOfEachPlanThe
 
 TEST_F(GravacaoFase3, AnEstablishmentLineLaterInTheFileLeavesNoLinkWithoutEstablishment)
 {
-    executar(QStringLiteral("create trigger sem_estabelecimento before insert on RL_PLANO_ESTAB_SAUDE "
-                            "when new.id_estab_saude not in (select id_estab_saude from TB_ESTAB_SAUDE) "
-                            "begin select raise(abort, 'vínculo sem estabelecimento'); end"));
+    recusar({"sem_estabelecimento", "before insert on RL_PLANO_ESTAB_SAUDE",
+             "new.id_estab_saude not in (select id_estab_saude from TB_ESTAB_SAUDE)", "vínculo sem estabelecimento"});
     ArquivoDux arquivo(3);
     arquivo.vinculo(QStringLiteral("P1"), B).vinculo(QStringLiteral("P1"), E);
     ASSERT_TRUE(importar(3, arquivo)) << J(erros);
@@ -98,7 +97,7 @@ TEST_F(GravacaoFase3, AnEstablishmentLineLaterInTheFileLeavesNoLinkWithoutEstabl
 struct CasoFalha
 {
     const char *nome;
-    const char *gatilho;
+    Recusa recusa;
     const char *inicioErro;
     const char *estabelecimentos;
     const char *vinculos;
@@ -112,7 +111,7 @@ class FalhaFase3 : public GravacaoFase3, public ::testing::WithParamInterface<Ca
 
 TEST_P(FalhaFase3, KeepsTheEstablishmentsAndLinksOfTheLinesBeforeIt)
 {
-    executar(QString::fromUtf8(GetParam().gatilho));
+    recusar(GetParam().recusa);
     ArquivoDux arquivo = Estabelecimentos();
     arquivo.vinculo(QStringLiteral("P1"), A).vinculo(QStringLiteral("P1"), C).vinculo(QStringLiteral("P3"), C);
 
@@ -132,16 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, FalhaFase3,
     ::testing::Values(
         // Replacing P3's stored links fails at its first link line; P1's new links stay.
-        CasoFalha{"AoTrocarOsVinculosDoPlano",
-                  "create trigger falha before delete on RL_PLANO_ESTAB_SAUDE when old.id_plano_antigo = 43 "
-                  "begin select raise(abort, 'falha provocada'); end",
+        CasoFalha{"AoTrocarOsVinculosDoPlano", {"falha", "before delete on RL_PLANO_ESTAB_SAUDE", "old.id_plano_antigo = 43"},
                   "Não foi possível gravar a linha 6 do arquivo: ", "10|Atualizado\n12|Sem indicador\n13|Novo",
                   "41|10\n41|13\n43|10"},
         // A refused link leaves out its whole batch; the removal of the stored
         // links the file replaces stays with the lines that did it.
-        CasoFalha{"NoLoteDeVinculos",
-                  "create trigger falha before insert on RL_PLANO_ESTAB_SAUDE when new.id_estab_saude = 13 "
-                  "begin select raise(abort, 'falha provocada'); end",
+        CasoFalha{"NoLoteDeVinculos", {"falha", "before insert on RL_PLANO_ESTAB_SAUDE", "new.id_estab_saude = 13"},
                   "", "10|Atualizado\n12|Sem indicador\n13|Novo", ""}),
     [](const ::testing::TestParamInfo<CasoFalha> &caso) { return std::string(caso.param.nome); });
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "ArquivoDux.h"
+#include "BancoTeste.h"
 #include "CargaImportacao.h"
 #include "CriticaImportacao.h"
 #include "GravacaoImportacao.h"
 #include "LeituraImportacao.h"
 #include "QtPrinters.h"
+#include "Recusa.h"
 #include "TempDir.h"
 #include "TestPresenter.h"
 #include "UDmConexao.h"
@@ -33,11 +35,13 @@ protected:
         Banco()
         {
             TestPresenter::global().reset();
-            EXPECT_TRUE(QFile::copy(deliveredDatabasePath(), dir.file(QStringLiteral("duno.mdb"))));
             conexao = std::make_unique<TDmConexao>(dir.path());
+            if (banco.servidor())
+                conexao->DefinirServidor(banco.endereco());
             conexao->Conectar();
         }
         TempDir dir;
+        BancoTeste banco{dir};
         std::unique_ptr<TDmConexao> conexao;
     };
 
@@ -53,7 +57,7 @@ protected:
         while (q.next()) {
             QStringList valores;
             for (int i = 0; i < q.record().count(); ++i)
-                valores.append(q.value(i).toString());
+                valores.append(q.isNull(i) ? QString() : q.value(i).toString());
             linhas.append(valores.join(QLatin1Char('|')));
         }
         return linhas;
@@ -63,6 +67,13 @@ protected:
     {
         QSqlQuery q(conexao.ADOConnection.database());
         ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << " " << sql.toStdString();
+    }
+
+    // Makes the database refuse a change (see Recusa).
+    void recusar(const Recusa &recusa)
+    {
+        for (const QString &sql : ComandosRecusa(conexao.ADOConnection.engine(), recusa))
+            executar(sql);
     }
 
     // The attempt as the import window ends it: confirmed when the writing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArquivoDux.h"
+#include "BancoTeste.h"
 #include "LeituraImportacao.h"
 #include "MessageError.h"
 #include "TempDir.h"
@@ -22,9 +23,11 @@ class LeituraFixture : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        banco = std::make_unique<TempDir>();
-        ASSERT_TRUE(QFile::copy(deliveredDatabasePath(), banco->file(QStringLiteral("duno.mdb"))));
-        conexao = std::make_unique<TDmConexao>(banco->path());
+        pasta = std::make_unique<TempDir>();
+        banco = std::make_unique<BancoTeste>(*pasta);
+        conexao = std::make_unique<TDmConexao>(pasta->path());
+        if (banco->servidor())
+            conexao->DefinirServidor(banco->endereco());
         conexao->Conectar();
         ASSERT_TRUE(conexao->ADOConnection.isOpen());
         ASSERT_NE(Operadora(), nullptr);
@@ -36,6 +39,7 @@ protected:
         lookup.reset();
         conexao.reset();
         banco.reset();
+        pasta.reset();
     }
 
     void SetUp() override
@@ -71,7 +75,8 @@ protected:
         return linhas;
     }
 
-    inline static std::unique_ptr<TempDir> banco;
+    inline static std::unique_ptr<TempDir> pasta;
+    inline static std::unique_ptr<BancoTeste> banco;
     inline static std::unique_ptr<TDmConexao> conexao;
     inline static std::unique_ptr<TdmLookup> lookup;
     TempDir dir;

@@ -205,8 +205,7 @@ TEST_F(Estabelecimento, ALinkTheDatabaseRefusesIsDroppedSoTheNextBatchStillLinks
     gravar(2, QStringLiteral("12ABC34501DE35"));
     // Stands for anything the engine refuses at write time (another copy of
     // the program linking the same pair a moment earlier, a full disk).
-    recusar(QStringLiteral("recusa"), QStringLiteral("BEFORE INSERT ON RL_PLANO_ESTAB_SAUDE"),
-            QStringLiteral("vínculo recusado"), QStringLiteral("NEW.id_estab_saude = 1"));
+    recusar({"recusa", "BEFORE INSERT ON RL_PLANO_ESTAB_SAUDE", "NEW.id_estab_saude = 1", "vínculo recusado"});
 
     const auto lista = [&](ClientDataSet &ds, const char *id, int valor) {
         ds.addField({.name = QString::fromLatin1(id), .type = FieldType::Integer});

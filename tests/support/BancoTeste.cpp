@@ -4,6 +4,9 @@
 #include "db/Connection.h"
 
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 BancoTeste::BancoTeste(const TempDir &dir) : m_arquivo(dir.file(QStringLiteral("duno.mdb")))
@@ -37,4 +40,40 @@ void BancoTeste::configurar(Connection &conexao) const
 QStringList BancoTeste::consultar(const QString &sql) const
 {
     return m_servidor ? ServidorTeste::consultar(m_servidor->nome(), sql) : ConsultarBanco(m_arquivo, sql);
+}
+
+void BancoTeste::executar(const QStringList &comandos) const
+{
+    if (m_servidor) {
+        ServidorTeste::executarEm(m_servidor->nome(), comandos);
+        return;
+    }
+    const QString nome = QStringLiteral("banco-teste-executar");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        db.setDatabaseName(m_arquivo);
+        EXPECT_TRUE(db.open());
+        for (const QString &sql : comandos) {
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        }
+    }
+    QSqlDatabase::removeDatabase(nome);
+}
+
+QStringList BancoTeste::opcaoCli() const
+{
+    return m_servidor ? QStringList{QStringLiteral("--servidor"), ServidorTeste::conexaoCli(m_servidor->nome())}
+                      : QStringList{QStringLiteral("--banco"), m_arquivo};
+}
+
+QString BancoTeste::configuracao() const
+{
+    if (!m_servidor)
+        return {};
+    const ServerAddress endereco = m_servidor->endereco();
+    return QStringLiteral("[Servidor]\nMotor=postgresql\nServidor=%1\nPorta=%2\nBanco=%3\n")
+        .arg(endereco.host)
+        .arg(endereco.port)
+        .arg(endereco.database);
 }

@@ -28,6 +28,12 @@ public:
     // Each row of a SELECT, its columns joined by "|", read on a connection of
     // the test's own, beside whatever the program holds.
     QStringList consultar(const QString &sql) const;
+    // Runs statements on it beside whatever the program holds.
+    void executar(const QStringList &comandos) const;
+    // duno-cli's option naming it: --banco or --servidor.
+    QStringList opcaoCli() const;
+    // The group [Servidor] of an instalacao.ini for it; nothing for a file.
+    QString configuracao() const;
 
 private:
     QString m_arquivo;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BancoTeste.h"
+#include "Recusa.h"
 #include "TempDir.h"
 #include "TestPresenter.h"
 #include "UDmConexao.h"
@@ -57,22 +58,11 @@ protected:
         return valores(sql).join(separador);
     }
 
-    // Makes the database refuse a change as the engine would (another copy
-    // in the way, a full disk): a trigger named nome on momento ("BEFORE
-    // INSERT ON T") that fails with mensagem where condicao holds (on NEW or
-    // OLD).
-    void recusar(const QString &nome, const QString &momento, const QString &mensagem,
-                 const QString &condicao = QStringLiteral("1 = 1"))
+    // Makes the database refuse a change (see Recusa).
+    void recusar(const Recusa &recusa)
     {
-        if (conexao->ADOConnection.engine() == Engine::SQLite) {
-            exec(QStringLiteral("CREATE TRIGGER %1 %2 WHEN %3 BEGIN SELECT RAISE(ABORT, '%4'); END")
-                     .arg(nome, momento, condicao, mensagem));
-            return;
-        }
-        exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF %2 THEN "
-                            "RAISE EXCEPTION '%3'; END IF; RETURN COALESCE(NEW, OLD); END $$")
-                 .arg(nome, condicao, mensagem));
-        exec(QStringLiteral("CREATE TRIGGER %1 %2 FOR EACH ROW EXECUTE FUNCTION %1()").arg(nome, momento));
+        for (const QString &sql : ComandosRecusa(conexao->ADOConnection.engine(), recusa))
+            exec(sql);
     }
 
     TempDir dir;

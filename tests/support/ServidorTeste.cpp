@@ -82,11 +82,35 @@ QStringList consultar(const QString &banco, const QString &sql)
         while (q.next()) {
             QStringList valores;
             for (int i = 0; i < q.record().count(); ++i)
-                valores << q.value(i).toString();
+                valores << (q.isNull(i) ? QString() : q.value(i).toString());
             linhas << valores.join(QLatin1Char('|'));
         }
     });
     return linhas;
+}
+
+void executarEm(const QString &banco, const QStringList &comandos)
+{
+    comConexao(banco, [&](QSqlDatabase &db) {
+        for (const QString &sql : comandos) {
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        }
+    });
+}
+
+QString conexaoCli(const QString &banco)
+{
+    return QStringLiteral("host=%1 port=%2 dbname=%3 user=duno_teste").arg(::endereco().socket).arg(::endereco().porta).arg(banco);
+}
+
+QStringList travas(const QString &banco)
+{
+    return consultar(banco, QStringLiteral(
+        "SELECT a.pid || ' ' || l.locktype || ' ' || l.mode FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+        "WHERE a.datname = current_database() AND a.pid <> pg_backend_pid() AND l.locktype <> 'advisory' "
+        "UNION ALL SELECT pid || ' ' || state FROM pg_stat_activity WHERE datname = current_database() "
+        "AND pid <> pg_backend_pid() AND state LIKE 'idle in transaction%' ORDER BY 1"));
 }
 
 bool executarScript(const QString &script, const QString &banco, const QString &usuario,

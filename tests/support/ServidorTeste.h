@@ -24,6 +24,13 @@ void executar(const QString &sql);
 
 // Each row of a SELECT on the database, its columns joined by "|".
 QStringList consultar(const QString &banco, const QString &sql);
+// Runs statements on the database, as its superuser.
+void executarEm(const QString &banco, const QStringList &comandos);
+// The connection text of duno-cli's --servidor for the database.
+QString conexaoCli(const QString &banco);
+// What the sessions on the database other than the caller's hold: each
+// lock other than the program's advisory ones and each open transaction.
+QStringList travas(const QString &banco);
 
 // Runs a file of statements with psql on the database as the user, with
 // psql's variables ("nome=valor"); false, with psql's words in saida, when

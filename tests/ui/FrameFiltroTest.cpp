@@ -1,3 +1,4 @@
+#include "BancoTeste.h"
 #include "CaixaData.h"
 #include "CaixaNumerica.h"
 #include "CalculadoraPopup.h"
@@ -546,8 +547,7 @@ protected:
     void SetUp() override
     {
         TestPresenter::global().reset();
-        ASSERT_TRUE(QFile::copy(deliveredDatabasePath(), pasta.file(QStringLiteral("duno.mdb"))));
-        conexao.setDatabasePath(pasta.file(QStringLiteral("duno.mdb")));
+        banco.configurar(conexao);
         conexao.open();
         tabelas = conexao.tableNames();
         municipios = lerMunicipios();
@@ -599,6 +599,7 @@ protected:
     static inline const QString SqlBase =
         QStringLiteral("SELECT\n  codigomunicipio, uf, nomemunicipio\nFROM\n  MUNICIPIOSIBGE");
     TempDir pasta;
+    BancoTeste banco{pasta};
     Connection conexao{QStringLiteral("filtro_municipios")};
     QStringList tabelas;
     QMap<int, QString> municipios;

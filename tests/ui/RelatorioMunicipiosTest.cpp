@@ -1,3 +1,4 @@
+#include "BancoTeste.h"
 #include "ModalDriver.h"
 #include "QtPrinters.h"
 #include "RelatorioPdf.h"
@@ -33,9 +34,9 @@ TEST(RelatorioMunicipios, TheDeliveredMunicipalitiesPreviewAndPrintInLandscape)
 {
     TestPresenter::global().reset();
     TempDir pasta;
-    ASSERT_TRUE(QFile::copy(deliveredDatabasePath(), pasta.file(QStringLiteral("duno.mdb"))));
+    const BancoTeste banco(pasta);
     Connection conexao(QStringLiteral("municipios_relatorio"));
-    conexao.setDatabasePath(pasta.file(QStringLiteral("duno.mdb")));
+    banco.configurar(conexao);
     conexao.open();
     DataSetProvider dspLista(conexao);
     dspLista.setSql(QStringList{QStringLiteral("SELECT"), QStringLiteral("  codigomunicipio, uf, nomemunicipio"),

@@ -8,6 +8,7 @@
 #include "db/DbErrorText.h"
 #include "db/PreparedStatement.h"
 #include "db/SqlDialect.h"
+#include "text/FailureText.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -351,6 +352,15 @@ void UpdateResolver::writeRow(ClientDataSet &ds, RowId row)
         for (int i = 0; i < binds.size(); ++i)
             q->bindValue(i, binds.at(i));
         if (!q->exec()) {
+            // Another copy holding the row past the engine's wait is no
+            // refusal of this record: the whole write stops, as when
+            // the file was busy from the start, and can be tried again.
+            if (DbErrorText::isBusy(q->lastError(), m_connection.engine()))
+                throw DbError(FailureText::withDetail(
+                    QStringLiteral("Não foi possível gravar no banco de dados: outra cópia do programa está gravando "
+                                   "nele neste momento. Aguarde alguns instantes e tente novamente."),
+                    DbErrorText::engineDetail(q->lastError())),
+                    DbError::Cause::Busy);
             const UpdateRefusal refusal = updateRefusal(q->lastError(), kind, m_connection.engine());
             errorKind = refusal.kind;
             failure = refusal.message;

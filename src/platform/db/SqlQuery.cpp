@@ -45,8 +45,11 @@ void SqlQuery::open()
     while (query.next()) {
         QVariantList row;
         row.reserve(columns);
+        // A null is read as SQLite's driver gives it on every engine: a
+        // null text, whose text is empty (the server's driver gives a null
+        // of the column's type, whose text would be "0").
         for (int c = 0; c < columns; ++c)
-            row.append(query.value(c));
+            row.append(query.isNull(c) ? QVariant(QMetaType::fromType<QString>()) : query.value(c));
         m_rows.push_back(std::move(row));
     }
     // A step that failed midway ends the loop like the last row does.
