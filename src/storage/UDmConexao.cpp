@@ -170,8 +170,15 @@ void TDmConexao::AbrirServidor()
         } catch (const ServerLoginError &erro) {
             if (!erro.login() || !m_pedidoLogin)
                 throw;
-            const std::optional<LoginServidor> login =
-                m_pedidoLogin(ADOConnection.displayName(), m_servidor.effectiveUser(), erro.message());
+            // The window names the database itself; it says only what the server wants.
+            const QString usuario = m_servidor.effectiveUser();
+            const QString motivo =
+                erro.reason() == ServerLoginError::Reason::PasswordNeeded
+                    ? QStringLiteral("O servidor pede a senha do usuário '%1'.").arg(usuario)
+                    : QStringLiteral("O servidor recusou a entrada do usuário '%1' com a senha informada. Verifique o "
+                                     "nome do usuário e a senha.")
+                          .arg(usuario);
+            const std::optional<LoginServidor> login = m_pedidoLogin(ADOConnection.displayName(), usuario, motivo);
             if (!login) {
                 m_encerrar = true;
                 return;

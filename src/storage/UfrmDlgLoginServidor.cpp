@@ -33,7 +33,7 @@ TfrmDlgLoginServidor::TfrmDlgLoginServidor(const QString &servidor, const QStrin
     campos->addRow(QStringLiteral("&Senha:"), edtSenha);
     coluna->addLayout(campos);
     coluna->addStretch();
-    resize(520, 220);
+    resize(520, 190);
     // The name is usually the login's: the cursor waits in the password.
     (usuario.isEmpty() ? edtUsuario : edtSenha)->setFocus();
 }

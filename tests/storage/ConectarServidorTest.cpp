@@ -106,9 +106,9 @@ TEST_F(ConectarServidor, AServerThatWantsAPasswordHasItAskedForUntilItIsRightOrT
     ASSERT_EQ(pedidos.size(), 2);
     EXPECT_EQ(pedidos.at(0).servidor, endereco.displayName());
     EXPECT_EQ(pedidos.at(0).usuario, QStringLiteral("duno_senha"));
-    EXPECT_TRUE(pedidos.at(0).motivo.contains(QStringLiteral("o servidor pede a senha do usuário 'duno_senha'")))
-        << pedidos.at(0).motivo.toStdString();
-    EXPECT_TRUE(pedidos.at(1).motivo.contains(QStringLiteral("com a senha informada"))) << pedidos.at(1).motivo.toStdString();
+    EXPECT_EQ(pedidos.at(0).motivo, QStringLiteral("O servidor pede a senha do usuário 'duno_senha'."));
+    EXPECT_EQ(pedidos.at(1).motivo, QStringLiteral("O servidor recusou a entrada do usuário 'duno_senha' com a senha "
+                                                   "informada. Verifique o nome do usuário e a senha."));
     // The exclusive reopen of the import goes as the same user with the same password.
     conexao.ADOConnection.close();
     EXPECT_TRUE(conexao.ConectarModo(conexao.ADOConnection, true, 1));

@@ -66,10 +66,11 @@ ServerLoginError diagnose(const ServerAddress &address, const QString &password,
     using Reason = ServerLoginError::Reason;
     const QString server = address.displayName();
     const QString user = address.effectiveUser();
+    // libpq's words run over several indented lines.
     const auto failure = [&](const QString &cause, Reason reason) {
         return ServerLoginError(
             FailureText::withDetail(QStringLiteral("Não foi possível conectar ao banco de dados %1: %2").arg(server, cause),
-                                    detail),
+                                    detail.simplified()),
             reason);
     };
 
