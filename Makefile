@@ -40,7 +40,8 @@ asan: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j2
 
-# Benchmarks are measured on an optimised build of their own.
+# Benchmarks are measured on an optimised build of their own; the import and
+# the generation also on a PostgreSQL server of their own (bench/com-servidor.sh).
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build build-bench --target bench_dataset bench_report bench_list bench_batchlink bench_import bench_gerar
@@ -48,8 +49,7 @@ bench: deps
 	build-bench/bench/bench_report
 	build-bench/bench/bench_list
 	build-bench/bench/bench_batchlink
-	build-bench/bench/bench_import
-	build-bench/bench/bench_gerar
+	bench/com-servidor.sh build-bench/servidor-postgresql build-bench/bench/bench_import build-bench/bench/bench_gerar
 
 clean:
 	rm -rf $(BUILD) build-bench build-asan

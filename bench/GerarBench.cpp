@@ -8,11 +8,16 @@
 //   gerar_ratio    the whole generation (start-up, checks of every plan,
 //                  establishment and link, the export) / the SELECTs alone
 //   peak_rss_mb    the peak resident memory of duno-cli
+//   pg_gerar_ratio given a PostgreSQL server (--servidor, as duno-cli takes
+//                  it, a role that may create databases), the generation on
+//                  a database there filled with the same rows / on the file
 // An optional argument scales the sizes down (0.05 for a quick look); a
 // second names a folder where the filled database is left, for running
 // duno-cli gerar on it under a profiler.
 #include "BenchSupport.h"
 #include "db/Connection.h"
+#include "db/DatabaseCopy.h"
+#include "db/ServerAddress.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -173,12 +179,51 @@ QString scriptDefinicoes(const QString &pasta, const QString &saida)
     return arquivo;
 }
 
+// Runs a statement on the server's maintenance database.
+void administrar(ServerAddress endereco, const QString &sql)
+{
+    endereco.database = QStringLiteral("postgres");
+    Connection conexao(QStringLiteral("bench-administracao"));
+    conexao.setServer(endereco);
+    conexao.open();
+    QSqlQuery q(conexao.database());
+    if (!q.exec(sql)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(q.lastError().text()));
+        std::exit(1);
+    }
+}
+
+// duno-cli's --servidor for the database.
+QString conexaoCli(const ServerAddress &endereco)
+{
+    QStringList partes{QStringLiteral("dbname=") + endereco.database};
+    if (!endereco.host.isEmpty())
+        partes << QStringLiteral("host=") + endereco.host;
+    if (endereco.port > 0)
+        partes << QStringLiteral("port=") + QString::number(endereco.port);
+    if (!endereco.user.isEmpty())
+        partes << QStringLiteral("user=") + endereco.user;
+    return partes.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const double escala = argc > 1 ? std::atof(argv[1]) : 1.0;
+    QStringList argumentos = app.arguments().mid(1);
+    std::optional<ServerAddress> servidor;
+    if (const qsizetype i = argumentos.indexOf(QStringLiteral("--servidor")); i >= 0 && i + 1 < argumentos.size()) {
+        ServerAddress endereco;
+        QString erro;
+        if (!ServerAddress::parse(argumentos.at(i + 1), &endereco, &erro)) {
+            std::fprintf(stderr, "%s\n", qPrintable(erro));
+            return 1;
+        }
+        servidor = endereco;
+        argumentos.remove(i, 2);
+    }
+    const double escala = argumentos.isEmpty() ? 1.0 : argumentos.first().toDouble();
     Planos = std::max(10, int(Planos * escala));
     Estabelecimentos = std::max(10, int(Estabelecimentos * escala));
     QTemporaryDir pasta;
@@ -196,7 +241,7 @@ int main(int argc, char **argv)
                     Planos * VinculosPorPlano, relogio.nanoseconds() / 1e9);
         connection.close();
     }
-    if (argc > 2 && !QFile::copy(banco, QDir(QString::fromLocal8Bit(argv[2])).filePath(QStringLiteral("duno.mdb"))))
+    if (argumentos.size() > 1 && !QFile::copy(banco, QDir(argumentos.at(1)).filePath(QStringLiteral("duno.mdb"))))
         return 1;
     // The generation compacts the file it opens, so it runs on a copy of its
     // own and the SELECTs read the same file before and after it.
@@ -238,6 +283,43 @@ int main(int argc, char **argv)
 
     rusage uso{};
     getrusage(RUSAGE_CHILDREN, &uso);
-    std::printf("gerar_ratio=%.2f peak_rss_mb=%.0f\n", gerar.segundos / base, double(uso.ru_maxrss) / 1024.0);
+    const double picoMb = double(uso.ru_maxrss) / 1024.0;
+
+    // The same rows on the server, generated the same way.
+    double gerarServidor = 0;
+    if (servidor) {
+        ServerAddress endereco = *servidor;
+        endereco.database = QStringLiteral("duno_bench_gerar_%1").arg(QCoreApplication::applicationPid());
+        administrar(endereco, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(endereco.database));
+        administrar(endereco, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LOCALE 'C.UTF-8'")
+                                  .arg(endereco.database));
+        {
+            Connection connection(QStringLiteral("bench-gerar-servidor"));
+            connection.setServer(endereco);
+            connection.open();
+            DatabaseCopy::fileToServer(banco, connection);
+            QSqlQuery analise(connection.database());
+            analise.exec(QStringLiteral("ANALYZE"));
+        }
+        QDir(pasta.path()).mkpath(QStringLiteral("saida-servidor"));
+        const Execucao noServidor =
+            rodar(QStringLiteral(DUNO_CLI),
+                  {QStringLiteral("--servidor"), conexaoCli(endereco), QStringLiteral("gerar"), QStringLiteral("--fase"),
+                   QStringLiteral("3"), QStringLiteral("--pasta"), pasta.filePath(QStringLiteral("saida-servidor"))},
+                  QString(), pasta.filePath(QStringLiteral("gerado-servidor.txt")));
+        administrar(endereco, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(endereco.database));
+        if (noServidor.saida != 0) {
+            std::fprintf(stderr, "duno-cli gerar on the server failed (%d): %s\n", noServidor.saida,
+                         noServidor.erros.left(2000).constData());
+            return 1;
+        }
+        gerarServidor = noServidor.segundos;
+        std::printf("duno-cli gerar --fase 3 on the server: %.2f s\n", gerarServidor);
+    }
+
+    std::printf("gerar_ratio=%.2f peak_rss_mb=%.0f", gerar.segundos / base, picoMb);
+    if (servidor)
+        std::printf(" pg_gerar_ratio=%.2f", gerarServidor / gerar.segundos);
+    std::printf("\n");
     return 0;
 }

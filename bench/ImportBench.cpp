@@ -14,6 +14,11 @@
 //                  the database phases 1 and 2 filled / the same rows
 //                  inserted alike
 //   peak_rss_mb    the process's peak resident memory once phase 1 is in
+//   pg_import1_ratio  given a PostgreSQL server (--servidor, as duno-cli
+//                  takes it, a role that may create databases), phase 1
+//                  imported into a database of its own there / into the
+//                  file, in wall-clock time: the server's work is in
+//                  another process
 // The ratios are of processor time (user and system) of the process, which
 // other work on a shared machine does not inflate; the wall-clock figures
 // are printed on the line before. The machine's speed drifts over a run, so
@@ -34,17 +39,21 @@
 #include "UdmLookup.h"
 #include "UdmPlanoAntigo.h"
 #include "db/Connection.h"
+#include "db/DatabaseCopy.h"
+#include "db/ServerAddress.h"
 #include "interaction/Presenter.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -130,12 +139,54 @@ private:
     QTemporaryDir m_pasta;
 };
 
+// The delivered database copied to a new database on the server, dropped
+// when it goes.
+class CopiaServidor
+{
+public:
+    explicit CopiaServidor(const ServerAddress &servidor) : m_endereco(servidor)
+    {
+        m_endereco.database = QStringLiteral("duno_bench_import_%1").arg(QCoreApplication::applicationPid());
+        administrar(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_endereco.database));
+        administrar(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LOCALE 'C.UTF-8'")
+                        .arg(m_endereco.database));
+        Connection conexao(QStringLiteral("bench-copia-servidor"));
+        conexao.setServer(m_endereco);
+        conexao.open();
+        DatabaseCopy::fileToServer(QStringLiteral(DUNO_DELIVERED_DATABASE), conexao);
+    }
+    ~CopiaServidor() { administrar(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_endereco.database)); }
+    const ServerAddress &endereco() const { return m_endereco; }
+
+private:
+    void administrar(const QString &sql) const
+    {
+        ServerAddress manutencao = m_endereco;
+        manutencao.database = QStringLiteral("postgres");
+        Connection conexao(QStringLiteral("bench-administracao"));
+        conexao.setServer(manutencao);
+        conexao.open();
+        QSqlQuery q(conexao.database());
+        if (!q.exec(sql))
+            falhar(sql + QStringLiteral(": ") + q.lastError().text());
+    }
+
+    ServerAddress m_endereco;
+};
+
 // The import's session as duno-cli opens it: the connection, the registry's
 // modules and the database held alone.
 class Sessao
 {
 public:
-    explicit Sessao(const Copia &copia) : conexao(copia.pasta())
+    explicit Sessao(const Copia &copia) : conexao(copia.pasta()) { abrir(); }
+    explicit Sessao(const CopiaServidor &copia)
+    {
+        conexao.DefinirServidor(copia.endereco());
+        abrir();
+    }
+
+    void abrir()
     {
         conexao.Conectar();
         DmConexao = &conexao;
@@ -292,7 +343,17 @@ Relogio::Tempo media(const Relogio::Tempo &a, const Relogio::Tempo &b)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const double escala = argc > 1 ? std::atof(argv[1]) : 1.0;
+    QStringList argumentos = app.arguments().mid(1);
+    std::optional<ServerAddress> servidor;
+    if (const qsizetype i = argumentos.indexOf(QStringLiteral("--servidor")); i >= 0 && i + 1 < argumentos.size()) {
+        ServerAddress endereco;
+        QString erro;
+        if (!ServerAddress::parse(argumentos.at(i + 1), &endereco, &erro))
+            falhar(erro);
+        servidor = endereco;
+        argumentos.remove(i, 2);
+    }
+    const double escala = argumentos.isEmpty() ? 1.0 : argumentos.first().toDouble();
     const int planos = std::max(10, int(100'000 * escala));
     const int estabelecimentos = std::max(10, int(50'000 * escala));
     constexpr int VinculosPorPlano = 10;
@@ -335,6 +396,20 @@ int main(int argc, char **argv)
         falhar(QStringLiteral("phase 3 did not write every link"));
     sessao.reset();
 
+    // The same file of phase 1 into the server, after the file's import.
+    double import1Servidor = 0;
+    if (servidor) {
+        const CopiaServidor copiaServidor(*servidor);
+        Sessao noServidor(copiaServidor);
+        const Relogio::Tempo tempo = noServidor.importar(1, fase1, presenter);
+        import1Servidor = tempo.parede;
+        std::printf("server: import1_cpu_ms=%.0f\n", tempo.processador / 1e6);
+        if (noServidor.contar(QStringLiteral("TB_PLANO_ANTIGO")) != planos
+            || noServidor.contar(QStringLiteral("TB_FAIXA_ETARIA")) != 2 * planos)
+            falhar(QStringLiteral("phase 1 did not write every plan and band on the server"));
+        std::printf("server: import1_ms=%.0f\n", import1Servidor / 1e6);
+    }
+
     std::printf("plans=%d phase1_lines=%ld phase2_lines=%ld establishments=%d links=%d phase3_lines=%ld\n", planos,
                 linhas1, linhas2, estabelecimentos, planos * VinculosPorPlano, linhas3);
     std::printf("wall: import1_ms=%.0f floor1_ms=%.0f import2_ms=%.0f floor2_ms=%.0f import3_ms=%.0f floor3_ms=%.0f "
@@ -347,9 +422,12 @@ int main(int argc, char **argv)
                 import1.processador / 1e6, piso1.processador / 1e6, import2.processador / 1e6,
                 piso2.processador / 1e6, import3.processador / 1e6, piso3.processador / 1e6,
                 import2.processador / 1e3 / double(linhas2));
-    std::printf("import1_ratio=%.2f import2_ratio=%.2f import3_ratio=%.2f peak_rss_mb=%.0f\n",
+    std::printf("import1_ratio=%.2f import2_ratio=%.2f import3_ratio=%.2f peak_rss_mb=%.0f",
                 import1.processador / piso1.processador, import2.processador / piso2.processador,
                 import3.processador / piso3.processador, picoFase1);
+    if (servidor)
+        std::printf(" pg_import1_ratio=%.2f", import1Servidor / import1.parede);
+    std::printf("\n");
     setPresenter(nullptr);
     return 0;
 }

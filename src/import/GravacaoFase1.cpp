@@ -11,6 +11,7 @@
 #include "UdmPlanoAntigo.h"
 #include "data/ClientDataSet.h"
 #include "data/Field.h"
+#include "data/UpdateRefusal.h"
 
 #include <algorithm>
 #include <optional>
@@ -146,6 +147,7 @@ bool GravacaoImportacao::GravarBlocoFase1()
     std::vector<std::pair<QString, std::optional<int>>> gravadosAntes;
     LinhasImportacao &linhas = m_dm.cdsImportacao;
     m_linhasDoBloco = 0;
+    m_lote = std::make_unique<StatementBatch>(m_conexao.ADOConnection);
     try {
         for (int planos = 1;; ++planos) {
             const QString chave = ChaveCodigo(Colunas(14, 20));
@@ -162,7 +164,13 @@ bool GravacaoImportacao::GravarBlocoFase1()
                 break;
             }
         }
+        const bool enviado = m_lote->flush();
+        const QSqlError recusa = m_lote->lastError();
+        m_lote.reset();
+        if (!enviado)
+            throw MessageError(updateRefusal(recusa, UpdateKind::Insert, m_conexao.ADOConnection.engine()).message);
     } catch (...) {
+        m_lote.reset();
         m_plano = planoAntes;
         for (auto antes = gravadosAntes.rbegin(); antes != gravadosAntes.rend(); ++antes) {
             if (antes->second)

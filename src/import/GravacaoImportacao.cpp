@@ -271,6 +271,11 @@ void GravacaoImportacao::InserirLinha(ClientDataSet &visao, const ValoresCampos 
         insercao.bind(posicao(campo), toSqlValue(valor, visao.fieldDef(campo).type));
     for (const auto &[campo, valor] : substituicoes)
         insercao.bind(posicao(campo), valor);
+    if (m_lote) {
+        if (!m_lote->add(insercao, {}))
+            throw MessageError(updateRefusal(m_lote->lastError(), UpdateKind::Insert, m_conexao.ADOConnection.engine()).message);
+        return;
+    }
     if (!insercao.exec())
         throw MessageError(updateRefusal(insercao.lastError(), UpdateKind::Insert, m_conexao.ADOConnection.engine()).message);
 }
@@ -285,6 +290,13 @@ PreparedStatement &GravacaoImportacao::Comando(const QString &sql)
 
 int GravacaoImportacao::Executar(PreparedStatement &comando, const QVariantList &valores, UpdateKind tipo)
 {
+    // An insert of a block goes with the block's others: it adds its row or
+    // fails the block.
+    if (m_lote && tipo == UpdateKind::Insert) {
+        if (!m_lote->add(comando, valores))
+            throw MessageError(updateRefusal(m_lote->lastError(), tipo, m_conexao.ADOConnection.engine()).message);
+        return 1;
+    }
     int k = 0;
     for (const QVariant &valor : valores)
         comando.bind(k++, valor);

@@ -4,6 +4,7 @@
 #include "RotinasDUNO.h"
 #include "data/UpdateRefusal.h"
 #include "db/PreparedStatement.h"
+#include "db/StatementBatch.h"
 
 #include <QHash>
 #include <QSet>
@@ -230,6 +231,8 @@ private:
     QSet<int> m_planosRejeitados;
     QSet<int> m_vinculosRejeitados; // lines of the staged links marked rejected
     std::unique_ptr<PreparedStatement> m_savepoint[3];
+    // While a block of phase 1 is written, its rows go to the engine together.
+    std::unique_ptr<StatementBatch> m_lote;
     // Removing a plan's assistance data, one statement a table, prepared
     // once for each phase-2 writing.
     std::vector<std::unique_ptr<PreparedStatement>> m_apagarFase2;

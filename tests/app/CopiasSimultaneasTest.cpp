@@ -574,6 +574,7 @@ TEST_F(CopiasSimultaneas, TheProgramItselfStartedTwiceOnOneFileRunsIdleWithoutAL
     };
     for (int espera = 0; espera < 300; ++espera) {
         if (base->servidor() ? compartilhadas() == QLatin1String("2")
+                                   && ServidorTeste::travas(base->endereco().database).isEmpty()
                              : !TravasNoArquivo(copias[0].processId(), trava).isEmpty()
                                    && !TravasNoArquivo(copias[1].processId(), trava).isEmpty())
             break;

@@ -13,7 +13,9 @@
 # The cluster's superuser is duno_teste, let in without a password; the role
 # duno_senha (password "senha-de-teste") must give its password, for the
 # tests of the login. As root the server runs as the ordinary user "nobody":
-# PostgreSQL refuses to run as root.
+# PostgreSQL refuses to run as root. Nothing of the cluster needs to survive
+# a crash of the machine, so it does not wait for the disk, unless
+# DUNO_SERVIDOR_DURAVEL=1 (the benchmarks) asks for the server's defaults.
 set -euo pipefail
 
 acao=${1:?iniciar ou parar}
@@ -63,10 +65,10 @@ case "$acao" in
 local all duno_senha scram-sha-256
 local all all trust
 HBA
-    # A throwaway cluster: nothing of it must survive a crash of the machine.
-    como_dono "$bindir/pg_ctl" -D "$cluster/dados" -l "$cluster/servidor.log" -w \
-      -o "-c listen_addresses='' -c unix_socket_directories='$cluster' -p $porta -c fsync=off \
-          -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" start >/dev/null ||
+    opcoes="-c listen_addresses='' -c unix_socket_directories='$cluster' -p $porta -c max_connections=200"
+    [ "${DUNO_SERVIDOR_DURAVEL:-}" = 1 ] ||
+      opcoes="$opcoes -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+    como_dono "$bindir/pg_ctl" -D "$cluster/dados" -l "$cluster/servidor.log" -w -o "$opcoes" start >/dev/null ||
       { cat "$cluster/servidor.log" >&2; exit 1; }
     "$bindir/psql" -X -q -v ON_ERROR_STOP=1 -h "$cluster" -p $porta -U duno_teste -d postgres \
       -c "CREATE ROLE duno_senha LOGIN PASSWORD 'senha-de-teste'"

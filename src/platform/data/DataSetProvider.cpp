@@ -58,6 +58,7 @@ void DataSetProvider::execute(QSqlQuery &query, const QString &statement,
                               const std::function<QVariant(const QString &)> &paramValue) const
 {
     const ParsedStatement parsed = parseStatement(statement);
+    m_connection.sendPendingWrites();
     query = QSqlQuery(m_connection.database());
     // The server's driver reads a forward-only query row by row from the
     // session, which then takes no other statement until the last row: the

@@ -4,6 +4,7 @@
 #include "DbErrorText.h"
 #include "SqlDialect.h"
 #include "SqlFunctions.h"
+#include "StatementBatch.h"
 #include "text/FailureText.h"
 
 #include <QFile>
@@ -231,6 +232,12 @@ bool Connection::setSavepointJournalsInMemory(bool inMemory)
     return q.exec(inMemory ? QStringLiteral("PRAGMA temp_store = MEMORY") : QStringLiteral("PRAGMA temp_store = DEFAULT"));
 }
 
+void Connection::sendPendingWrites() const
+{
+    if (m_batch && m_batch->pending() && !m_batch->flush())
+        throw DbError(DbErrorText::engineDetail(m_batch->lastError()));
+}
+
 QSqlQuery &Connection::preparedQuery(const QString &sql)
 {
     // Statements whose text carries its values would fill it without end.
@@ -268,6 +275,7 @@ void Connection::close()
 
 void Connection::beginTransaction(TransactionKind kind)
 {
+    sendPendingWrites();
     QSqlQuery begin(database());
     const bool write = kind == TransactionKind::Write;
     if (!begin.exec(write ? SqlDialect::beginWrite(m_engine) : SqlDialect::beginRead(m_engine)))
@@ -279,6 +287,7 @@ void Connection::beginTransaction(TransactionKind kind)
 
 void Connection::commit()
 {
+    sendPendingWrites();
     QSqlQuery commit(database());
     if (!commit.exec(QStringLiteral("COMMIT")))
         throw transactionFailure(QStringLiteral("Não foi possível concluir a gravação no banco de dados"),

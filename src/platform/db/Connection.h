@@ -19,8 +19,12 @@ struct sqlite3;
 // server, with the semantics the system's statements rely on on both:
 // case-insensitive text columns, UCASE, foreign keys enforced, an existing
 // database required, and share modes.
+class StatementBatch;
+
 class Connection
 {
+    friend class StatementBatch;
+
 public:
     enum class ShareMode { DenyNone, Exclusive };
     // A write transaction takes the file's write lock when it begins, waiting
@@ -102,6 +106,11 @@ public:
     QSqlDatabase database() const;
     QString connectionName() const { return m_name; }
 
+    // Sends the writes a StatementBatch holds, before anything else runs on
+    // the connection. Throws DbError with the engine's text when one of
+    // them is refused.
+    void sendPendingWrites() const;
+
     // A query prepared for the text on this connection, kept for the next
     // statement of the same text: preparing costs more than running a short
     // statement does. The caller runs it to its end (finish) before anything
@@ -161,6 +170,7 @@ private:
     bool m_inTransaction = false;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
     mutable std::unordered_map<unsigned, std::unordered_map<int, QString>> m_serverTypes;
+    StatementBatch *m_batch = nullptr;
 };
 
 // What the engine still holds on an open SQLite connection: each statement

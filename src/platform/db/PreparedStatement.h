@@ -59,6 +59,8 @@ public:
     QByteArrayView utf8(int column) const;
 
     QSqlError lastError() const;
+    // The server's statement behind this one; null on SQLite.
+    ServerStatement *serverStatement() const { return m_server.get(); }
     // Rows the last successful run inserted, changed or removed.
     int rowsAffected() const;
 

@@ -6,6 +6,7 @@
 #include <QAtomicInteger>
 #include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
 #include <libpq-fe.h>
 
 namespace {
@@ -20,7 +21,14 @@ constexpr Oid Float4Oid = 700;
 constexpr Oid Float8Oid = 701;
 constexpr Oid NumericOid = 1700;
 
-QSqlError serverError(const PGresult *result, pg_conn *server)
+bool isIdentifierStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+
+} // namespace
+
+QSqlError ServerStatement::errorOf(const PGresult *result, pg_conn *server)
 {
     const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
@@ -28,13 +36,6 @@ QSqlError serverError(const PGresult *result, pg_conn *server)
     return QSqlError(QStringLiteral("Unable to execute statement"), text, QSqlError::StatementError,
                      state ? QString::fromLatin1(state) : QString());
 }
-
-bool isIdentifierStart(QChar c)
-{
-    return c.isLetter() || c == QLatin1Char('_');
-}
-
-} // namespace
 
 QString ServerStatement::numberedPlaces(const QString &sql, int *count)
 {
@@ -99,15 +100,20 @@ ServerStatement::ServerStatement(const Connection &connection, const QString &sq
     static QAtomicInteger<quint64> counter;
     m_name = "duno_comando_" + QByteArray::number(++counter);
     const QByteArray text = numberedPlaces(sql, &m_parameterCount).toUtf8();
+    static const QRegularExpression oneRow(QStringLiteral("^\\s*(INSERT\\s+INTO\\s+\\w+\\s*\\([\\w\\s,]+\\)\\s*VALUES)\\s*"
+                                                          "\\((\\s*\\?\\s*(,\\s*\\?\\s*)*)\\)\\s*;?\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (const auto insert = oneRow.match(sql); insert.hasMatch())
+        m_insertHead = insert.captured(1).toUtf8() + ' ';
     PGresult *prepared = PQprepare(m_server, m_name.constData(), text.constData(), 0, nullptr);
     const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
-    const QSqlError error = ok ? QSqlError() : serverError(prepared, m_server);
+    const QSqlError error = ok ? QSqlError() : errorOf(prepared, m_server);
     PQclear(prepared);
     if (!ok)
         throw DbError(error.databaseText());
     m_description = PQdescribePrepared(m_server, m_name.constData());
     if (PQresultStatus(m_description) != PGRES_COMMAND_OK) {
-        const QSqlError described = serverError(m_description, m_server);
+        const QSqlError described = errorOf(m_description, m_server);
         PQclear(m_description);
         m_description = nullptr;
         throw DbError(described.databaseText());
@@ -195,6 +201,7 @@ void ServerStatement::bind(int index, const QVariant &value)
 bool ServerStatement::run()
 {
     clearRun();
+    m_connection.sendPendingWrites();
     std::vector<const char *> values(static_cast<size_t>(m_parameterCount));
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = m_null[i] ? nullptr : m_values[i].constData();
@@ -203,7 +210,7 @@ bool ServerStatement::run()
     m_null.assign(size_t(m_parameterCount), true);
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        m_error = serverError(result, m_server);
+        m_error = errorOf(result, m_server);
         PQclear(result);
         return false;
     }
@@ -296,4 +303,43 @@ QVariant ServerStatement::value(int column) const
         break;
     }
     return QVariant(QString::fromUtf8(PQgetvalue(m_rows, m_row, column), PQgetlength(m_rows, m_row, column)));
+}
+
+void ServerStatement::appendLiterals(QByteArray &text)
+{
+    for (int i = 0; i < m_parameterCount; ++i) {
+        if (i > 0)
+            text += ',';
+        const size_t p = size_t(i);
+        if (m_null[p]) {
+            text += "NULL";
+            continue;
+        }
+        const QByteArray &value = m_values[p];
+        QByteArray escaped(value.size() * 2 + 1, Qt::Uninitialized);
+        int error = 0;
+        const size_t length = PQescapeStringConn(m_server, escaped.data(), value.constData(), size_t(value.size()), &error);
+        text += '\'';
+        text += QByteArrayView(escaped.constData(), qsizetype(length));
+        text += '\'';
+    }
+    m_null.assign(size_t(m_parameterCount), true);
+}
+
+void ServerStatement::appendExecution(QByteArray &script)
+{
+    script += "EXECUTE " + m_name;
+    if (m_parameterCount > 0) {
+        script += '(';
+        appendLiterals(script);
+        script += ')';
+    }
+    script += ";\n";
+}
+
+void ServerStatement::appendRow(QByteArray &rows)
+{
+    rows += '(';
+    appendLiterals(rows);
+    rows += ')';
 }

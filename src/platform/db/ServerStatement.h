@@ -36,6 +36,17 @@ public:
     QSqlError lastError() const { return m_error; }
     int rowsAffected() const { return m_rowsAffected; }
 
+    // Appends to a script the statement's run with the values bound, as
+    // "EXECUTE name(values);", and clears them for the next run.
+    void appendExecution(QByteArray &script);
+    // For an insert of one row of places ("INSERT INTO t (a, b) VALUES (?, ?)"):
+    // its text up to VALUES, to which rows are appended.
+    const QByteArray &insertHead() const { return m_insertHead; }
+    // Appends the row of the values bound, as "(values)", and clears them.
+    void appendRow(QByteArray &rows);
+    // The server's refusal in a result, as Qt's driver tells one.
+    static QSqlError errorOf(const pg_result *result, pg_conn *server);
+
     // The statement's text with SQLite's places ("?", "?NNN", ":name",
     // "@name", "$name") as the server's numbered ones, each name one number;
     // quoted text and comments are left as they are.
@@ -45,12 +56,15 @@ private:
     // Runs the statement with the values bound; false, with the error kept,
     // on a refusal.
     bool run();
+    // The values bound, as the server reads them in a statement's text.
+    void appendLiterals(QByteArray &text);
     void clearRun();
 
     const Connection &m_connection;
     QSqlDatabase m_database;
     pg_conn *m_server = nullptr;
     QByteArray m_name;
+    QByteArray m_insertHead;
     int m_parameterCount = 0;
     pg_result *m_description = nullptr;
     std::vector<QByteArray> m_values;

@@ -36,6 +36,7 @@ void SqlQuery::clearParams()
 void SqlQuery::open()
 {
     close();
+    m_connection.sendPendingWrites();
     QSqlQuery unprepared(m_connection.database());
     QSqlQuery &query = runsUnprepared() ? unprepared : prepared();
     if (!(runsUnprepared() ? query.exec(text()) : query.exec()))
@@ -62,6 +63,7 @@ void SqlQuery::open()
 int SqlQuery::execSQL()
 {
     close();
+    m_connection.sendPendingWrites();
     QSqlQuery unprepared(m_connection.database());
     QSqlQuery &query = runsUnprepared() ? unprepared : prepared();
     if (!(runsUnprepared() ? query.exec(text()) : query.exec()))
