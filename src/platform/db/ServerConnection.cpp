@@ -34,13 +34,16 @@ constexpr int OldestServer = 150000;
 // SQLite's busy wait.
 constexpr const char *LockTimeout = "SET lock_timeout = '5s'";
 
+// The yes or no of a query; a query the server refuses is no answer.
 bool scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery q(db);
     q.prepare(sql);
     for (const QVariant &value : values)
         q.addBindValue(value);
-    return q.exec() && q.next() && q.value(0).toBool();
+    if (!q.exec() || !q.next())
+        throw DbError(DbErrorText::engineDetail(q.lastError()));
+    return q.value(0).toBool();
 }
 
 } // namespace
