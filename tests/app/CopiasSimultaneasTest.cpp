@@ -569,7 +569,8 @@ TEST_F(CopiasSimultaneas, TheProgramItselfStartedTwiceOnOneFileRunsIdleWithoutAL
     const QString trava = pasta.file(QStringLiteral("duno.ldb"));
     const auto compartilhadas = [&] {
         return consultar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND mode = 'ShareLock' "
-                                        "AND granted"))
+                                        "AND granted AND database = (SELECT oid FROM pg_database "
+                                        "WHERE datname = current_database())"))
             .value(0);
     };
     for (int espera = 0; espera < 300; ++espera) {

@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "DbErrorText.h"
 #include "ServerCopy.h"
+#include "ServerQuery.h"
 #include "ServerSchema.h"
 #include "SqlFunctions.h"
 #include "text/FailureText.h"
@@ -157,16 +158,7 @@ private:
 QSqlQuery serverQuery(Connection &server, const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery q(server.database());
-    bool ok;
-    if (values.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        for (const QVariant &value : values)
-            q.addBindValue(value);
-        ok = ok && q.exec();
-    }
-    if (!ok)
+    if (!runOnServer(q, sql, values))
         throw DbError(DbErrorText::engineDetail(q.lastError()));
     return q;
 }

@@ -7,6 +7,7 @@
 #include "DbErrorText.h"
 #include "ServerLoginError.h"
 #include "ServerProbe.h"
+#include "ServerQuery.h"
 #include "SqlDialect.h"
 #include "text/FailureText.h"
 
@@ -38,15 +39,23 @@ constexpr const char *LockTimeout = "SET lock_timeout = '5s'";
 bool scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery q(db);
-    q.prepare(sql);
-    for (const QVariant &value : values)
-        q.addBindValue(value);
-    if (!q.exec() || !q.next())
+    if (!runOnServer(q, sql, values) || !q.next())
         throw DbError(DbErrorText::engineDetail(q.lastError()));
     return q.value(0).toBool();
 }
 
 } // namespace
+
+bool runOnServer(QSqlQuery &query, const QString &sql, const QVariantList &values)
+{
+    if (values.isEmpty())
+        return query.exec(sql);
+    if (!query.prepare(sql))
+        return false;
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    return query.exec();
+}
 
 pg_conn *serverHandle(const QSqlDatabase &db)
 {

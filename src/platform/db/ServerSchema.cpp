@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "DbErrorText.h"
+#include "ServerQuery.h"
 #include "SqlDialect.h"
 #include "text/FailureText.h"
 
@@ -14,17 +15,7 @@ namespace {
 QSqlQuery run(Connection &server, const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery q(server.database());
-    bool ok;
-    // Qt's driver prepares only queries and changes of rows.
-    if (values.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        for (const QVariant &value : values)
-            q.addBindValue(value);
-        ok = ok && q.exec();
-    }
-    if (ok)
+    if (runOnServer(q, sql, values))
         return q;
     const QSqlError error = q.lastError();
     if (error.nativeErrorCode() == QLatin1String("42501"))
