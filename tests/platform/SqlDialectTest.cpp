@@ -33,9 +33,13 @@ TEST(SqlDialect, TheSchemasDefinitionsAreTranslatedForTheServer)
     for (const auto &[sqlite, servidor] : casos)
         EXPECT_EQ(SqlDialect::serverDefinition(QString::fromUtf8(sqlite)).toStdString(), servidor) << sqlite;
 
+    // What a file's schema could carry beyond the program's own never reaches the server.
     for (const char *recusada : {"CREATE TABLE T (x BLOB)", "CREATE TABLE T (x INT COLLATE NOCASE)",
                                  "CREATE TABLE T (x TEXT COLLATE BINARY)", "CREATE VIEW V AS SELECT 1",
-                                 "DROP TABLE T"})
+                                 "DROP TABLE T", "CREATE TABLE T (x INT DEFAULT (pg_sleep(10)))",
+                                 "CREATE TABLE T (x INT CHECK (x > 0))", "CREATE TABLE T (x INT, CHECK (x > 0))",
+                                 "CREATE TABLE T (x INT, PRIMARY KEY (x)); DROP TABLE U",
+                                 "CREATE TABLE T (x INT REFERENCES U (y) ON DELETE CASCADE)"})
         EXPECT_THROW(SqlDialect::serverDefinition(QString::fromUtf8(recusada)), DbError) << recusada;
 }
 
