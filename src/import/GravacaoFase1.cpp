@@ -20,9 +20,13 @@ namespace {
 
 // Lines between two turns of the user interface's pending events.
 constexpr int LinhasPorEventos = 1;
-// Plans a block of lines writes at most: a savepoint keeps the original of
-// every page it changes, and consecutive plans change the same pages.
-constexpr int PlanosPorBloco = 64;
+// Plans a block of lines writes at most. SQLite's savepoint keeps the
+// original of every page it changes, and consecutive plans change the same
+// pages; the server takes a block in a few round trips, whatever its size.
+int PlanosPorBloco(Engine motor)
+{
+    return motor == Engine::SQLite ? 64 : 256;
+}
 
 QString ChaveCodigo(const QString &codigo)
 {
@@ -155,7 +159,7 @@ bool GravacaoImportacao::GravarBlocoFase1()
             gravadosAntes.emplace_back(chave, gravado == m_planosGravados.cend() ? std::nullopt
                                                                                  : std::optional<int>(gravado.value()));
             GravarPlanoDoBloco();
-            if (planos == PlanosPorBloco)
+            if (planos == PlanosPorBloco(m_conexao.ADOConnection.engine()))
                 break;
             const int ultima = NumeroLinha();
             linhas.next();

@@ -11,6 +11,7 @@
 #include "db/ServerLoginError.h"
 #include "db/ServerSchema.h"
 #include "db/SqlQuery.h"
+#include "db/StatementBatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -180,6 +181,53 @@ TEST_F(Servidor, StatementsTakeAndGiveBackValuesOfEveryKindTheSchemaHas)
     EXPECT_EQ(chave.primaryKey, QStringList{QStringLiteral("id")});
     EXPECT_EQ(chave.numbered, QStringLiteral("id"));
     EXPECT_TRUE(chave.autoIncrement);
+}
+
+TEST_F(Servidor, ABatchGoesTogetherInTheOrderItWasAskedForAndARefusalFailsIt)
+{
+    ServerSchema::apply(*conexao, QStringLiteral("CREATE TABLE P (id INT NOT NULL PRIMARY KEY, nome VARCHAR(20) COLLATE NOCASE)"));
+    ServerSchema::apply(*conexao, QStringLiteral("CREATE TABLE F (n INTEGER PRIMARY KEY AUTOINCREMENT, p INT, texto TEXT COLLATE NOCASE)"));
+    PreparedStatement plano(*conexao, QStringLiteral("INSERT INTO P (id, nome) VALUES (?, ?)"));
+    PreparedStatement filho(*conexao, QStringLiteral("INSERT INTO F (p, texto) VALUES (?, ?)"));
+    PreparedStatement renomear(*conexao, QStringLiteral("UPDATE P SET nome = nome || '!' WHERE id = ?"));
+    conexao->beginTransaction();
+    {
+        StatementBatch lote(*conexao);
+        for (int id = 1; id <= 3; ++id) {
+            ASSERT_TRUE(lote.add(plano, {id, QStringLiteral("Plano %1").arg(id)}));
+            ASSERT_TRUE(lote.add(filho, {id, QStringLiteral("um\tdois\nçã\\")}));
+            ASSERT_TRUE(lote.add(filho, {id, QVariant()}));
+        }
+        // Another statement goes after everything before it, and the rows after it after it.
+        ASSERT_TRUE(lote.add(renomear, {2}));
+        ASSERT_TRUE(lote.add(plano, {4, QStringLiteral("Plano 4")}));
+        ASSERT_TRUE(lote.add(renomear, {4}));
+        EXPECT_TRUE(lote.pending());
+        EXPECT_EQ(linhas(*conexao, QStringLiteral("SELECT count(*) FROM F")), QStringList{QStringLiteral("6")})
+            << "anything else run on the connection sends the batch first";
+        EXPECT_FALSE(lote.pending());
+        ASSERT_TRUE(lote.flush());
+    }
+    EXPECT_EQ(linhas(*conexao, QStringLiteral("SELECT id, nome FROM P ORDER BY id")),
+              (QStringList{"1|Plano 1", "2|Plano 2!", "3|Plano 3", "4|Plano 4!"}));
+    EXPECT_EQ(linhas(*conexao, QStringLiteral("SELECT n, p, COALESCE(texto, '-') FROM F ORDER BY n")),
+              (QStringList{"1|1|um\tdois\nçã\\", "2|1|-", "3|2|um\tdois\nçã\\", "4|2|-", "5|3|um\tdois\nçã\\",
+                           "6|3|-"}));
+
+    // A key that is there already fails the flush with the server's code.
+    executar(*conexao, QStringLiteral("SAVEPOINT bloco"));
+    {
+        StatementBatch lote(*conexao);
+        ASSERT_TRUE(lote.add(plano, {5, QStringLiteral("Novo")}));
+        ASSERT_TRUE(lote.add(plano, {1, QStringLiteral("repetido")}));
+        ASSERT_FALSE(lote.flush());
+        EXPECT_EQ(updateRefusal(lote.lastError(), UpdateKind::Insert, Engine::PostgreSQL).kind, UpdateErrorKind::KeyViolation);
+        ASSERT_TRUE(lote.add(plano, {6, QStringLiteral("nunca enviado")}));
+    }
+    executar(*conexao, QStringLiteral("ROLLBACK TO bloco"));
+    conexao->commit();
+    EXPECT_EQ(linhas(*conexao, QStringLiteral("SELECT count(*) FROM P")), QStringList{QStringLiteral("4")})
+        << "nothing of the refused batch, nothing left pending when it went";
 }
 
 TEST_F(Servidor, ExclusiveUseIsRefusedWhileAnotherCopyIsConnectedAndKeepsTheOthersOut)

@@ -32,9 +32,14 @@ public:
     SqliteFile(const QString &path, Mode mode) : m_path(path)
     {
         const int flags = mode == Mode::Read ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_handle, flags, nullptr) != SQLITE_OK)
-            fail(QStringLiteral("Não foi possível abrir o arquivo de dados '%1'").arg(path));
-        registerSqlFunctions(m_handle);
+        try {
+            if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_handle, flags, nullptr) != SQLITE_OK)
+                fail(QStringLiteral("Não foi possível abrir o arquivo de dados '%1'").arg(path));
+            registerSqlFunctions(m_handle);
+        } catch (...) {
+            sqlite3_close(m_handle);
+            throw;
+        }
         sqlite3_busy_timeout(m_handle, 5000);
     }
     ~SqliteFile()

@@ -36,6 +36,28 @@ QString drainResults(pg_conn *server)
 
 } // namespace
 
+void appendCopyField(QByteArray &out, QByteArrayView utf8)
+{
+    for (const char c : utf8) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
 CopyIn::CopyIn(pg_conn *server, const QString &table, const QStringList &columns) : m_server(server)
 {
     QByteArray sql = "COPY " + table.toUtf8() + " (";
@@ -78,24 +100,7 @@ void CopyIn::addNull()
 void CopyIn::add(QByteArrayView utf8)
 {
     separate();
-    for (const char c : utf8) {
-        switch (c) {
-        case '\\':
-            m_buffer += "\\\\";
-            break;
-        case '\t':
-            m_buffer += "\\t";
-            break;
-        case '\n':
-            m_buffer += "\\n";
-            break;
-        case '\r':
-            m_buffer += "\\r";
-            break;
-        default:
-            m_buffer += c;
-        }
-    }
+    appendCopyField(m_buffer, utf8);
 }
 
 void CopyIn::endRow()

@@ -11,6 +11,10 @@ struct pg_conn;
 // Whole tables in and out of the server through COPY in its text format: the
 // rows stream in one statement, without a round trip for each.
 
+// A value as a field of COPY's text format: backslash, tab, line feed and
+// carriage return escaped.
+void appendCopyField(QByteArray &out, QByteArrayView utf8);
+
 // COPY table (columns) FROM STDIN; the names are the schema's plain
 // identifiers (see DatabaseCopy), written as they are. Each row is its values in the columns'
 // order, then endRow(); finish() ends the copy and throws DbError with the

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "ServerCopy.h"
 
 #include <QAtomicInteger>
 #include <QDateTime>
@@ -100,11 +101,15 @@ ServerStatement::ServerStatement(const Connection &connection, const QString &sq
     static QAtomicInteger<quint64> counter;
     m_name = "duno_comando_" + QByteArray::number(++counter);
     const QByteArray text = numberedPlaces(sql, &m_parameterCount).toUtf8();
-    static const QRegularExpression oneRow(QStringLiteral("^\\s*(INSERT\\s+INTO\\s+\\w+\\s*\\([\\w\\s,]+\\)\\s*VALUES)\\s*"
-                                                          "\\((\\s*\\?\\s*(,\\s*\\?\\s*)*)\\)\\s*;?\\s*$"),
+    static const QRegularExpression oneRow(QStringLiteral("^\\s*INSERT\\s+INTO\\s+(\\w+)\\s*\\(([\\w\\s,]+)\\)\\s*VALUES\\s*"
+                                                          "\\(([\\s?,]+)\\)\\s*;?\\s*$"),
                                            QRegularExpression::CaseInsensitiveOption);
-    if (const auto insert = oneRow.match(sql); insert.hasMatch())
-        m_insertHead = insert.captured(1).toUtf8() + ' ';
+    if (const auto insert = oneRow.match(sql); insert.hasMatch()) {
+        const QStringList columns = insert.captured(2).simplified().remove(QLatin1Char(' ')).split(QLatin1Char(','));
+        const qsizetype places = insert.captured(3).count(QLatin1Char('?'));
+        if (places == columns.size() && places == insert.captured(3).count(QLatin1Char(',')) + 1)
+            m_copy = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(insert.captured(1), columns.join(QLatin1Char(','))).toUtf8();
+    }
     PGresult *prepared = PQprepare(m_server, m_name.constData(), text.constData(), 0, nullptr);
     const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
     const QSqlError error = ok ? QSqlError() : errorOf(prepared, m_server);
@@ -207,7 +212,7 @@ bool ServerStatement::run()
         values[i] = m_null[i] ? nullptr : m_values[i].constData();
     PGresult *result =
         PQexecPrepared(m_server, m_name.constData(), m_parameterCount, values.data(), nullptr, nullptr, 0);
-    m_null.assign(size_t(m_parameterCount), true);
+    clearBindings();
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         m_error = errorOf(result, m_server);
@@ -323,6 +328,11 @@ void ServerStatement::appendLiterals(QByteArray &text)
         text += QByteArrayView(escaped.constData(), qsizetype(length));
         text += '\'';
     }
+    clearBindings();
+}
+
+void ServerStatement::clearBindings()
+{
     m_null.assign(size_t(m_parameterCount), true);
 }
 
@@ -337,9 +347,17 @@ void ServerStatement::appendExecution(QByteArray &script)
     script += ";\n";
 }
 
-void ServerStatement::appendRow(QByteArray &rows)
+void ServerStatement::appendCopyRow(QByteArray &rows)
 {
-    rows += '(';
-    appendLiterals(rows);
-    rows += ')';
+    for (int i = 0; i < m_parameterCount; ++i) {
+        if (i > 0)
+            rows += '\t';
+        const size_t p = size_t(i);
+        if (m_null[p])
+            rows += "\\N";
+        else
+            appendCopyField(rows, m_values[p]);
+    }
+    rows += '\n';
+    clearBindings();
 }

@@ -40,10 +40,12 @@ public:
     // "EXECUTE name(values);", and clears them for the next run.
     void appendExecution(QByteArray &script);
     // For an insert of one row of places ("INSERT INTO t (a, b) VALUES (?, ?)"):
-    // its text up to VALUES, to which rows are appended.
-    const QByteArray &insertHead() const { return m_insertHead; }
-    // Appends the row of the values bound, as "(values)", and clears them.
-    void appendRow(QByteArray &rows);
+    // the COPY that takes its rows ("COPY t (a, b) FROM STDIN"); empty for
+    // any other statement.
+    const QByteArray &copyStatement() const { return m_copy; }
+    // Appends the row of the values bound, in COPY's text format, and clears
+    // them.
+    void appendCopyRow(QByteArray &rows);
     // The server's refusal in a result, as Qt's driver tells one.
     static QSqlError errorOf(const pg_result *result, pg_conn *server);
 
@@ -58,13 +60,14 @@ private:
     bool run();
     // The values bound, as the server reads them in a statement's text.
     void appendLiterals(QByteArray &text);
+    void clearBindings();
     void clearRun();
 
     const Connection &m_connection;
     QSqlDatabase m_database;
     pg_conn *m_server = nullptr;
     QByteArray m_name;
-    QByteArray m_insertHead;
+    QByteArray m_copy;
     int m_parameterCount = 0;
     pg_result *m_description = nullptr;
     std::vector<QByteArray> m_values;

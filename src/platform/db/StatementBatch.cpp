@@ -22,46 +22,62 @@ bool StatementBatch::add(PreparedStatement &statement, const QVariantList &value
 {
     for (int i = 0; i < values.size(); ++i)
         statement.bind(i, values.at(i));
-    if (ServerStatement *server = statement.serverStatement()) {
-        if (server->insertHead().isEmpty()) {
-            closeRows();
-            server->appendExecution(m_sql);
+    ServerStatement *server = statement.serverStatement();
+    if (!server) {
+        if (statement.exec())
             return true;
-        }
-        auto rows = std::find_if(m_rows.begin(), m_rows.end(), [server](const auto &r) { return r.first == server; });
-        if (rows == m_rows.end())
-            rows = m_rows.insert(m_rows.end(), {server, server->insertHead()});
-        else
-            rows->second += ',';
-        server->appendRow(rows->second);
+        m_error = statement.lastError();
+        return false;
+    }
+    if (server->copyStatement().isEmpty()) {
+        if (m_steps.empty() || m_steps.back().copy)
+            m_steps.push_back({});
+        server->appendExecution(m_steps.back().text);
         return true;
     }
-    if (statement.exec())
-        return true;
-    m_error = statement.lastError();
-    return false;
-}
-
-void StatementBatch::closeRows()
-{
-    for (const auto &[statement, rows] : m_rows)
-        m_sql += rows + ";\n";
-    m_rows.clear();
+    // The same insert's rows since the last other statement take its rows.
+    auto open = m_steps.rbegin();
+    while (open != m_steps.rend() && open->copy && open->copy != server)
+        ++open;
+    if (open == m_steps.rend() || open->copy != server) {
+        m_steps.push_back({server, {}});
+        open = m_steps.rbegin();
+    }
+    server->appendCopyRow(open->text);
+    return true;
 }
 
 bool StatementBatch::flush()
 {
-    closeRows();
-    if (m_sql.isEmpty())
-        return true;
+    const std::vector<Step> steps = std::move(m_steps);
+    m_steps.clear();
+    for (const Step &step : steps)
+        if (!send(step))
+            return false;
+    return true;
+}
+
+bool StatementBatch::send(const Step &step)
+{
     pg_conn *server = serverHandle(m_connection.database());
-    const QByteArray script = std::move(m_sql);
-    m_sql.clear();
-    PGresult *result = PQexec(server, script.constData());
-    const ExecStatusType status = PQresultStatus(result);
+    PGresult *result = PQexec(server, step.copy ? step.copy->copyStatement().constData() : step.text.constData());
+    if (step.copy && PQresultStatus(result) == PGRES_COPY_IN) {
+        PQclear(result);
+        const bool sent = PQputCopyData(server, step.text.constData(), int(step.text.size())) == 1
+                          && PQputCopyEnd(server, nullptr) == 1;
+        result = PQgetResult(server);
+        if (!sent && PQresultStatus(result) == PGRES_COMMAND_OK) {
+            PQclear(result);
+            result = nullptr;
+        }
+    }
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
     if (!ok)
         m_error = ServerStatement::errorOf(result, server);
     PQclear(result);
+    // Whatever else the round trip answered is read, so the session takes the next one.
+    while (PGresult *rest = PQgetResult(server))
+        PQclear(rest);
     return ok;
 }
