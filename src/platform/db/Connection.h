@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 class QSqlQuery;
+class StatementBatch;
 struct pg_conn;
 struct pg_result;
 struct sqlite3;
@@ -19,8 +20,6 @@ struct sqlite3;
 // server, with the semantics the system's statements rely on on both:
 // case-insensitive text columns, UCASE, foreign keys enforced, an existing
 // database required, and share modes.
-class StatementBatch;
-
 class Connection
 {
     friend class StatementBatch;
@@ -28,8 +27,9 @@ class Connection
 public:
     enum class ShareMode { DenyNone, Exclusive };
     // A write transaction takes the file's write lock when it begins, waiting
-    // for another copy's write to end; a read transaction only keeps one
-    // consistent view of the file across several statements.
+    // for another copy's write to end (on the server, writers wait for the
+    // rows they change instead); a read transaction only keeps one
+    // consistent view of the database across several statements.
     enum class TransactionKind { Write, Read };
 
     explicit Connection(const QString &connectionName = QStringLiteral("duno"));
