@@ -33,6 +33,12 @@ void informarErro(const QString &texto)
     MyMessageDlg(texto, MsgDlgType::Error, MsgDlgBtn::Ok);
 }
 
+void informarEmUso()
+{
+    informar(QStringLiteral("Não será possível efetuar a restauração da base de dados neste momento, pois "
+                            "possivelmente ela está sendo utilizada por algum outro usuário."));
+}
+
 bool confirmar(const QString &pergunta)
 {
     return MyMessageDlg(pergunta, MsgDlgType::Confirmation, MsgDlgBtn::Yes | MsgDlgBtn::No) == ModalResult::Yes;
@@ -213,6 +219,19 @@ bool TBackupRestore::Restore(const QString &arquivoBackup)
     return sucesso;
 }
 
+bool TBackupRestore::Expandir(const QString &arquivoBackup, GravacaoSegura &restaurado, const QString &pasta)
+{
+    MostrarProgresso(true);
+    QString erro;
+    if (!restaurado.Criar(&erro)
+        || !ArquivoGzip::Expandir(arquivoBackup, restaurado, Progresso, LimiteExpansao(arquivoBackup, pasta), &erro)
+        || !restaurado.Terminar(&erro)) {
+        presenter().errorBox(erro);
+        return false;
+    }
+    return Verificar(restaurado.Temporario(), arquivoBackup);
+}
+
 // The expanded copy, proved to be a whole database of the program; an error
 // box says what is wrong with it otherwise.
 bool TBackupRestore::Verificar(const QString &expandido, const QString &arquivoBackup)
@@ -255,23 +274,17 @@ bool TBackupRestore::SubstituirNoServidor(const QString &arquivoBackup)
     } catch (const DbError &erro) {
         if (!erro.busy())
             throw;
-        informar(QStringLiteral("Não será possível efetuar a restauração da base de dados neste momento, pois "
-                                "possivelmente ela está sendo utilizada por algum outro usuário."));
+        informarEmUso();
         return false;
     }
 
-    MostrarProgresso(true);
     const QTemporaryDir pasta;
-    GravacaoSegura restaurado(pasta.filePath(TDmConexao::NomeArquivoBanco));
-    QString erro;
-    if (!pasta.isValid() || !restaurado.Criar(&erro)
-        || !ArquivoGzip::Expandir(arquivoBackup, restaurado, Progresso, LimiteExpansao(arquivoBackup, pasta.path()),
-                                  &erro)
-        || !restaurado.Terminar(&erro)) {
-        presenter().errorBox(pasta.isValid() ? erro : pasta.errorString());
+    if (!pasta.isValid()) {
+        presenter().errorBox(pasta.errorString());
         return false;
     }
-    if (!Verificar(restaurado.Temporario(), arquivoBackup))
+    GravacaoSegura restaurado(pasta.filePath(TDmConexao::NomeArquivoBanco));
+    if (!Expandir(arquivoBackup, restaurado, pasta.path()))
         return false;
     DatabaseCopy::replaceServerRows(m_conexao, restaurado.Temporario());
     informar(QStringLiteral("Restauração concluída com sucesso"));
@@ -285,23 +298,14 @@ bool TBackupRestore::Substituir(const QString &arquivoBackup)
     // meanwhile, and refuses the restore while one of them has it open.
     ShareLock trava(m_arquivoBanco);
     if (trava.acquire(ShareLock::Mode::Exclusive) != ShareLock::Result::Acquired) {
-        informar(QStringLiteral("Não será possível efetuar a restauração da base de dados neste momento, pois "
-                                "possivelmente ela está sendo utilizada por algum outro usuário."));
+        informarEmUso();
         return false;
     }
 
-    MostrarProgresso(true);
     GravacaoSegura restaurado(m_arquivoBanco);
+    if (!Expandir(arquivoBackup, restaurado, QFileInfo(m_arquivoBanco).absolutePath()))
+        return false;
     QString erro;
-    if (!restaurado.Criar(&erro)
-        || !ArquivoGzip::Expandir(arquivoBackup, restaurado, Progresso,
-                                  LimiteExpansao(arquivoBackup, QFileInfo(m_arquivoBanco).absolutePath()), &erro)
-        || !restaurado.Terminar(&erro)) {
-        presenter().errorBox(erro);
-        return false;
-    }
-    if (!Verificar(restaurado.Temporario(), arquivoBackup))
-        return false;
     if (!restaurado.Confirmar(&erro)) {
         presenter().errorBox(erro);
         return false;

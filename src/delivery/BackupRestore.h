@@ -4,6 +4,7 @@
 #include <functional>
 
 class Connection;
+class GravacaoSegura;
 class QDateTime;
 
 // Backup and restore of the whole database file, shared by the window and
@@ -34,6 +35,9 @@ private:
     QString NomeNaCopia() const;
     QString DescricaoBanco() const;
     bool Compactar(const QString &arquivoBackup);
+    // The backup expanded into `restaurado` (its temporary file, in `pasta`)
+    // and proved to be a whole database of the program; an error box otherwise.
+    bool Expandir(const QString &arquivoBackup, GravacaoSegura &restaurado, const QString &pasta);
     bool Verificar(const QString &expandido, const QString &arquivoBackup);
     bool Substituir(const QString &arquivoBackup);
     bool SubstituirNoServidor(const QString &arquivoBackup);

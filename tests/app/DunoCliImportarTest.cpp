@@ -205,8 +205,6 @@ TEST_F(DunoCliImportar, ExclusiveUseIsRefusedWhileAnotherCopyHasTheDatabaseOpen)
 
 TEST_F(DunoCliImportar, AFolderThatCannotBeWrittenIsNamedAsTheCauseNotOtherCopies)
 {
-    if (base->servidor())
-        GTEST_SKIP() << "a server's database is in no folder of the desktop";
     QDir(dir.path()).mkpath(QStringLiteral("somente-leitura"));
     const QString pasta = dir.file(QStringLiteral("somente-leitura"));
     ASSERT_TRUE(QFile::rename(banco, pasta + QStringLiteral("/duno.mdb")));
@@ -508,8 +506,6 @@ TEST_F(DunoCliImportar, AFileWithErrorsPrintsItsNumberedLinesAndWritesNothing)
 // was written with, as the database must hold them all or none.
 TEST_F(DunoCliImportar, ADiskThatFillsUpEndsTheImportWithItsCauseAndTheDatabaseAsBefore)
 {
-    if (base->servidor())
-        GTEST_SKIP() << "the server's disk is the server's";
     // Past 100 KB more than the database holds now, the disk refuses.
     const qint64 limite = QFileInfo(banco).size() + 100'001;
     ArquivoDux planos = arquivo(1);

@@ -1,6 +1,5 @@
 #include "EscolhaFases.h"
 #include "GeracaoFixture.h"
-#include "ServidorTeste.h"
 #include "LeitorArquivoDux.h"
 #include "UVersaoAplicacao.h"
 
@@ -155,8 +154,6 @@ TEST_F(Geracao, ChecksGiveTheLinesOfEachPhaseInOrder)
 
 TEST_F(Geracao, EmptyCareTypeOrSpecialityIsReportedTwiceUnlessTheExclusionIsOfType1)
 {
-    if (ServidorTeste::ativo())
-        GTEST_SKIP() << "an integer column of the server holds no empty text";
     gravarPlanoValido(1, QStringLiteral("P1"));
     exec(QStringLiteral("INSERT INTO TB_EXCLUSAO_COBERTURA VALUES (1, 1, 2, 28, NULL, NULL, NULL), "
                         "(2, 1, 1, 5, NULL, NULL, NULL)"));

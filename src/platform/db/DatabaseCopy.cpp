@@ -210,12 +210,10 @@ void copyRowsIn(SqliteFile &file, Connection &server, const QString &table, cons
     if (code != SQLITE_DONE)
         file.fail(QStringLiteral("Não foi possível ler a tabela %1 do arquivo de dados").arg(table));
     file.finish(rows);
-    try {
-        in.finish();
-    } catch (const DbError &error) {
+    if (!in.finish())
         throw DbError(FailureText::withDetail(
-            QStringLiteral("O servidor recusou as linhas da tabela %1 do arquivo de dados.").arg(table), error.message()));
-    }
+            QStringLiteral("O servidor recusou as linhas da tabela %1 do arquivo de dados.").arg(table),
+            DbErrorText::engineDetail(in.error())));
 }
 
 // The server's numbering of each identity column goes on past the largest
@@ -383,12 +381,12 @@ void replaceServerRows(Connection &server, const QString &path, const Progress &
     SqliteFile file(path, SqliteFile::Mode::Read);
     file.exec(QStringLiteral("BEGIN"));
     QStringList common;
-    qint64 total = 0;
+    QList<qint64> rows;
     const QStringList serverTables = server.tableNames();
     for (const QString &table : fileTables(file)) {
         if (serverTables.contains(table, Qt::CaseInsensitive)) {
             common << table;
-            total += fileRows(file, table);
+            rows << fileRows(file, table);
         }
     }
     if (common.isEmpty())
@@ -396,15 +394,16 @@ void replaceServerRows(Connection &server, const QString &path, const Progress &
 
     TransactionGuard transaction(server);
     serverQuery(server, QStringLiteral("TRUNCATE %1").arg(common.join(QStringLiteral(", "))));
-    Share share(progress, total);
-    for (const QString &table : std::as_const(common)) {
+    Share share(progress, std::accumulate(rows.cbegin(), rows.cend(), qint64(0)));
+    for (qsizetype i = 0; i < common.size(); ++i) {
+        const QString &table = common.at(i);
         const QStringList serverColumns = server.columnNames(table);
         QStringList columns;
         for (const QString &column : fileColumns(file, table))
             if (serverColumns.contains(column, Qt::CaseInsensitive))
                 columns << column;
         copyRowsIn(file, server, table, columns);
-        share.add(fileRows(file, table));
+        share.add(rows.at(i));
     }
     continueNumbering(file, server, common);
     transaction.commit();

@@ -58,22 +58,23 @@ void appendCopyField(QByteArray &out, QByteArrayView utf8)
     }
 }
 
-CopyIn::CopyIn(pg_conn *server, const QString &table, const QStringList &columns) : m_server(server)
+CopyIn::CopyIn(pg_conn *server, const QByteArray &statement) : m_server(server)
 {
-    QByteArray sql = "COPY " + table.toUtf8() + " (";
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        sql += (i ? "," : "") + columns.at(i).toUtf8();
-    sql += ") FROM STDIN";
-    PGresult *result = PQexec(m_server, sql.constData());
-    const bool ok = PQresultStatus(result) == PGRES_COPY_IN;
-    const QString failure = ok ? QString() : serverMessage(m_server, result);
-    PQclear(result);
-    if (!ok) {
+    PGresult *result = PQexec(m_server, statement.constData());
+    if (PQresultStatus(result) != PGRES_COPY_IN) {
+        fail(result);
+        PQclear(result);
         drainResults(m_server);
-        throw DbError(failure);
+        return;
     }
+    PQclear(result);
     m_open = true;
     m_buffer.reserve(FlushSize + 4096);
+}
+
+CopyIn::CopyIn(pg_conn *server, const QString &table, const QStringList &columns)
+    : CopyIn(server, "COPY " + table.toUtf8() + " (" + columns.join(QLatin1Char(',')).toUtf8() + ") FROM STDIN")
+{
 }
 
 CopyIn::~CopyIn()
@@ -82,6 +83,15 @@ CopyIn::~CopyIn()
         return;
     PQputCopyEnd(m_server, "cópia interrompida");
     drainResults(m_server);
+}
+
+void CopyIn::fail(pg_result *result)
+{
+    if (m_error.isValid())
+        return;
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    m_error = QSqlError(QStringLiteral("Unable to copy rows"), serverMessage(m_server, result), QSqlError::StatementError,
+                        state ? QString::fromLatin1(state) : QString());
 }
 
 void CopyIn::separate()
@@ -111,26 +121,48 @@ void CopyIn::endRow()
         flush();
 }
 
+void CopyIn::addRows(QByteArrayView rows)
+{
+    flush();
+    put(rows);
+}
+
 void CopyIn::flush()
 {
-    if (m_buffer.isEmpty())
-        return;
-    if (PQputCopyData(m_server, m_buffer.constData(), int(m_buffer.size())) != 1) {
-        m_open = false;
-        throw DbError(QString::fromUtf8(PQerrorMessage(m_server)).trimmed());
-    }
+    put(m_buffer);
     m_buffer.clear();
 }
 
-void CopyIn::finish()
+void CopyIn::put(QByteArrayView data)
+{
+    if (!m_open || data.isEmpty())
+        return;
+    if (PQputCopyData(m_server, data.constData(), int(data.size())) != 1) {
+        fail(nullptr);
+        PQputCopyEnd(m_server, "cópia interrompida");
+        drainResults(m_server);
+        m_open = false;
+    }
+}
+
+bool CopyIn::finish()
 {
     flush();
+    if (!m_open)
+        return false;
     m_open = false;
-    if (PQputCopyEnd(m_server, nullptr) != 1)
-        throw DbError(QString::fromUtf8(PQerrorMessage(m_server)).trimmed());
-    const QString failure = drainResults(m_server);
-    if (!failure.isEmpty())
-        throw DbError(failure);
+    if (PQputCopyEnd(m_server, nullptr) != 1) {
+        fail(nullptr);
+        drainResults(m_server);
+        return false;
+    }
+    while (PGresult *result = PQgetResult(m_server)) {
+        const ExecStatusType status = PQresultStatus(result);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            fail(result);
+        PQclear(result);
+    }
+    return !m_error.isValid();
 }
 
 CopyOut::CopyOut(pg_conn *server, const QString &select) : m_server(server)

@@ -2,11 +2,13 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 struct pg_conn;
+struct pg_result;
 
 // Whole tables in and out of the server through COPY in its text format: the
 // rows stream in one statement, without a round trip for each.
@@ -16,13 +18,15 @@ struct pg_conn;
 void appendCopyField(QByteArray &out, QByteArrayView utf8);
 
 // COPY table (columns) FROM STDIN; the names are the schema's plain
-// identifiers (see DatabaseCopy), written as they are. Each row is its values in the columns'
-// order, then endRow(); finish() ends the copy and throws DbError with the
-// server's refusal (the first row it could not take, say). A CopyIn that is
-// not finished is abandoned, and the server refuses the whole copy.
+// identifiers (see DatabaseCopy), written as they are. Each row is its
+// values in the columns' order, then endRow(), or rows already in COPY's
+// text format; finish() ends the copy. A copy that is not finished is
+// abandoned, and the server refuses all of it.
 class CopyIn
 {
 public:
+    // statement: "COPY t (a, b) FROM STDIN". A refusal is told by finish().
+    CopyIn(pg_conn *server, const QByteArray &statement);
     CopyIn(pg_conn *server, const QString &table, const QStringList &columns);
     ~CopyIn();
     CopyIn(const CopyIn &) = delete;
@@ -32,14 +36,22 @@ public:
     // A text (or a number written as text) in UTF-8.
     void add(QByteArrayView utf8);
     void endRow();
-    void finish();
+    // Whole rows in COPY's text format, each ending in a line feed.
+    void addRows(QByteArrayView rows);
+    // False, with error(), when the server refused the copy or one of its
+    // rows (the first it could not take, with where it stood).
+    bool finish();
+    const QSqlError &error() const { return m_error; }
 
 private:
     void separate();
     void flush();
+    void put(QByteArrayView data);
+    void fail(pg_result *result);
 
     pg_conn *m_server;
     QByteArray m_buffer;
+    QSqlError m_error;
     bool m_first = true;
     bool m_open = false;
 };

@@ -156,8 +156,7 @@ QString ServerStatement::declaredType(int column) const
     const Oid table = PQftable(m_description, column);
     if (table == InvalidOid)
         return {};
-    const QString declared = m_connection.declaredServerType(table, PQftablecol(m_description, column));
-    return declared.isEmpty() ? QString() : declared;
+    return m_connection.declaredServerType(table, PQftablecol(m_description, column));
 }
 
 void ServerStatement::bind(int index, const QVariant &value)

@@ -6,6 +6,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <optional>
 
 namespace {
 
@@ -36,11 +37,8 @@ void SqlQuery::clearParams()
 void SqlQuery::open()
 {
     close();
-    m_connection.sendPendingWrites();
-    QSqlQuery unprepared(m_connection.database());
-    QSqlQuery &query = runsUnprepared() ? unprepared : prepared();
-    if (!(runsUnprepared() ? query.exec(text()) : query.exec()))
-        throw failure(query);
+    std::optional<QSqlQuery> unprepared;
+    QSqlQuery &query = run(unprepared);
     m_record = query.record();
     const int columns = m_record.count();
     while (query.next()) {
@@ -63,29 +61,32 @@ void SqlQuery::open()
 int SqlQuery::execSQL()
 {
     close();
-    m_connection.sendPendingWrites();
-    QSqlQuery unprepared(m_connection.database());
-    QSqlQuery &query = runsUnprepared() ? unprepared : prepared();
-    if (!(runsUnprepared() ? query.exec(text()) : query.exec()))
-        throw failure(query);
+    std::optional<QSqlQuery> unprepared;
+    QSqlQuery &query = run(unprepared);
     const int affected = query.numRowsAffected();
     query.finish();
     return affected;
 }
 
-QString SqlQuery::text() const
+QSqlQuery &SqlQuery::run(std::optional<QSqlQuery> &unprepared)
 {
-    return m_sql.join(QLatin1Char('\n'));
+    m_connection.sendPendingWrites();
+    const QString sql = m_sql.join(QLatin1Char('\n'));
+    if (SqlDialect::preparable(m_connection.engine(), sql)) {
+        QSqlQuery &query = prepared(sql);
+        if (!query.exec())
+            throw failure(query);
+        return query;
+    }
+    unprepared.emplace(m_connection.database());
+    if (!unprepared->exec(sql))
+        throw failure(*unprepared);
+    return *unprepared;
 }
 
-bool SqlQuery::runsUnprepared() const
+QSqlQuery &SqlQuery::prepared(const QString &sql)
 {
-    return !SqlDialect::preparable(m_connection.engine(), text());
-}
-
-QSqlQuery &SqlQuery::prepared()
-{
-    QSqlQuery &query = m_connection.preparedQuery(text());
+    QSqlQuery &query = m_connection.preparedQuery(sql);
     // A value this statement does not set is null, never the last run's.
     const qsizetype placeholders = query.boundValues().size();
     for (qsizetype i = 0; i < placeholders; ++i)

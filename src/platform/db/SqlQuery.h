@@ -3,6 +3,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 class Connection;
@@ -46,12 +47,12 @@ public:
     QSqlRecord record() const { return m_record; }
 
 private:
-    QString text() const;
-    // A statement the engine's driver cannot prepare runs as it is; it takes
-    // no values.
-    bool runsUnprepared() const;
+    // Runs the statement: the connection's prepared one with this query's
+    // values bound, or, when the engine's driver cannot prepare it (it then
+    // takes no values), as it is in `unprepared`. Throws DbError.
+    QSqlQuery &run(std::optional<QSqlQuery> &unprepared);
     // The connection's statement for the text, with this query's values bound.
-    QSqlQuery &prepared();
+    QSqlQuery &prepared(const QString &sql);
     // The engine's refusal, the statement left ready for the next run.
     static DbError failure(QSqlQuery &query);
 

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "PreparedStatement.h"
+#include "ServerCopy.h"
 #include "ServerStatement.h"
 
 #include <algorithm>
@@ -60,24 +61,19 @@ bool StatementBatch::flush()
 bool StatementBatch::send(const Step &step)
 {
     pg_conn *server = serverHandle(m_connection.database());
-    PGresult *result = PQexec(server, step.copy ? step.copy->copyStatement().constData() : step.text.constData());
-    if (step.copy && PQresultStatus(result) == PGRES_COPY_IN) {
-        PQclear(result);
-        const bool sent = PQputCopyData(server, step.text.constData(), int(step.text.size())) == 1
-                          && PQputCopyEnd(server, nullptr) == 1;
-        result = PQgetResult(server);
-        if (!sent && PQresultStatus(result) == PGRES_COMMAND_OK) {
-            PQclear(result);
-            result = nullptr;
-        }
+    if (step.copy) {
+        CopyIn rows(server, step.copy->copyStatement());
+        rows.addRows(step.text);
+        if (rows.finish())
+            return true;
+        m_error = rows.error();
+        return false;
     }
-    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    PGresult *result = PQexec(server, step.text.constData());
+    const ExecStatusType status = PQresultStatus(result);
     const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
     if (!ok)
         m_error = ServerStatement::errorOf(result, server);
     PQclear(result);
-    // Whatever else the round trip answered is read, so the session takes the next one.
-    while (PGresult *rest = PQgetResult(server))
-        PQclear(rest);
     return ok;
 }
