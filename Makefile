@@ -29,6 +29,9 @@ deb: build
 
 # The suite under AddressSanitizer and UndefinedBehaviorSanitizer, in a build
 # of its own: any leak, invalid access or undefined behaviour fails its test.
+# The leak checker reads thread-local blocks through glibc's own records, not
+# by watching __tls_get_addr: with this glibc the watched records can hold a
+# range that is no memory, and the checker then crashes at a test's exit.
 ASAN_FLAGS = -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
 
 asan: deps
@@ -36,7 +39,7 @@ asan: deps
 	  -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(ASAN_FLAGS)"
 	cmake --build build-asan
 	cd build-asan && QT_QPA_PLATFORM=offscreen \
-	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j2
 
